@@ -1,0 +1,26 @@
+// The layout of history.dat: one 45-byte record a day, no header, figures
+// as 16-bit two's-complement integers, low byte first.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "history/day_figures.h"
+
+namespace bbneat {
+
+constexpr std::uint64_t kHistoryRecordSize = 45;
+constexpr std::int16_t kMostDays = 32767;
+
+using HistoryRecord = std::array<std::uint8_t, kHistoryRecordSize>;
+
+// The number of the latest complete record of a history of that length, or
+// nothing when there is none or more than the day count can hold.
+std::optional<std::int16_t> LatestRecordNumber(std::uint64_t historyLength);
+
+std::uint64_t RecordOffset(std::int16_t recordNumber);
+
+DayFigures DecodeDay(std::int16_t dayCount, const HistoryRecord& record);
+
+}  // namespace bbneat

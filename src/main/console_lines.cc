@@ -1,0 +1,33 @@
+#include "main/console_lines.h"
+
+#include "main/run_failure.h"
+
+namespace bbneat {
+namespace {
+
+void Require(bool done) {
+  if (!done) throw RunFailure("cannot write to the console");
+}
+
+}  // namespace
+
+void ConsoleLines::clear() {
+  Require(console_.clear());
+  column_ = 0;
+}
+
+void ConsoleLines::setColour(int paletteIndex) { Require(console_.setForeground(paletteIndex)); }
+
+void ConsoleLines::write(std::string_view text) {
+  if (column_ > 0 && text.size() > static_cast<std::size_t>(kWidth - column_)) endLine();
+  Require(console_.write(text));
+  column_ = static_cast<int>((column_ + text.size()) % kWidth);  // the console wraps long text
+}
+
+void ConsoleLines::endLine() {
+  // CR LF whatever the output: a terminal, or a file that DOS tools read.
+  Require(console_.write("\r\n"));
+  column_ = 0;
+}
+
+}  // namespace bbneat

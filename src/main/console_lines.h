@@ -1,0 +1,28 @@
+// Lines of coloured text on the console, kept within its 80 columns: a text
+// that would run past the end of a line it does not start moves to the next.
+#pragma once
+
+#include <string_view>
+
+#include "platform/console.h"
+
+namespace bbneat {
+
+class ConsoleLines {
+ public:
+  static constexpr int kWidth = 80;
+
+  explicit ConsoleLines(Console& console) : console_(console) {}
+
+  // Each operation fails the run when the console refuses it.
+  void clear();
+  void setColour(int paletteIndex);
+  void write(std::string_view text);
+  void endLine();
+
+ private:
+  Console& console_;
+  int column_ = 0;
+};
+
+}  // namespace bbneat

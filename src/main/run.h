@@ -1,0 +1,16 @@
+// The run sequence: from the command line to the screen file and the banner,
+// with the one error trap that turns every failure into the usage screen.
+#pragma once
+
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/file_system.h"
+
+namespace bbneat {
+
+// A failure the trap does not catch (clearing the console before it is armed,
+// or showing the usage screen) escapes as an exception.
+void RunBbneat(Console& console, FileSystem& files, std::string_view rawArgumentText);
+
+}  // namespace bbneat

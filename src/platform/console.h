@@ -1,0 +1,42 @@
+// The text console the program talks to: clearing it, colouring it and
+// writing to it. One implementation per operating system; a fake in tests.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+namespace bbneat {
+
+// Colour indices of the 16-colour PC text palette.
+enum PaletteColour : int {
+  kBlue = 1,
+  kCyan = 3,
+  kRed = 4,
+  kLightGrey = 7,
+  kLightBlue = 9,
+  kLightCyan = 11,
+  kLightRed = 12,
+  kYellow = 14,
+  kWhite = 15,
+};
+
+// When standard output does not go to the console, write() still sends the
+// text there, while clear() and setForeground() act on the screen only.
+// Every operation reports false when the system refused it.
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // Blank screen on a black background, cursor top left, foreground 7.
+  virtual bool clear() = 0;
+  // Sets the foreground palette index (0 to 15); the background stays.
+  virtual bool setForeground(int paletteIndex) = 0;
+  // Writes the bytes at the cursor, unchanged.
+  virtual bool write(std::string_view bytes) = 0;
+};
+
+// The console of this process. Break keys do not stop the program while the
+// returned object lives; their previous handling is put back when it goes.
+std::unique_ptr<Console> OpenSystemConsole();
+
+}  // namespace bbneat

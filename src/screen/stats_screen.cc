@@ -1,0 +1,124 @@
+#include "screen/stats_screen.h"
+
+namespace bbneat {
+namespace {
+
+constexpr std::string_view kTitle = "NeAT_TaLLY";
+constexpr std::string_view kHandle = "KeSTReL";
+constexpr std::string_view kGroup = "MaPLe WoRK";
+constexpr std::size_t kRuleWidth = 41;
+constexpr char kHorizontalLine = '\xC4';  // code page 437
+
+// Builds the lines piece by piece. A piece is a colour sequence followed
+// directly by its text; plain text carries on in the colour in force.
+class ScreenLines {
+ public:
+  void piece(std::string_view parameters, std::string_view text = {}) {
+    bytes_ += "\x1b[";
+    bytes_ += parameters;
+    bytes_ += 'm';
+    bytes_ += text;
+  }
+  void text(std::string_view text) { bytes_ += text; }
+  void endLine() { bytes_ += "\r\n"; }
+
+  // Labels fade in: red, light red and yellow for the first three letters,
+  // white for the rest.
+  void label(char first, char second, char third, std::string_view rest) {
+    piece("0;31", std::string_view(&first, 1));
+    piece("1;31", std::string_view(&second, 1));
+    piece("33", std::string_view(&third, 1));
+    piece("1;37", rest);
+  }
+
+  // The three-tone name style of the title and the credit.
+  void name(std::string_view name, std::initializer_list<std::size_t> cuts,
+            std::initializer_list<std::string_view> colours) {
+    std::size_t from = 0;
+    auto colour = colours.begin();
+    for (std::size_t to : cuts) {
+      piece(*colour++, name.substr(from, to - from));
+      from = to;
+    }
+  }
+
+  void ruleLine() {
+    bytes_.append(kRuleWidth, kHorizontalLine);
+    endLine();
+  }
+
+  std::string take() { return std::move(bytes_); }
+
+ private:
+  std::string bytes_;
+};
+
+}  // namespace
+
+std::string RenderStatsScreen(const DayFigures& day, const FigureTexts& texts) {
+  ScreenLines lines;
+
+  lines.name(kTitle, {2, 4, 5, 7, 9, 10}, {"1;30", "0;37", "0;35", "1;30", "0;37", "1;37"});
+  lines.piece("0;34");
+  lines.endLine();
+
+  lines.ruleLine();  // in the blue left by the title
+
+  lines.label('C', 'a', 'l', "lers  :");
+  lines.text(texts.callers);
+  lines.text(BlankRun(8));
+  lines.label('N', 'e', 'w', " Users  :");
+  lines.text(PrintItemText(day.newUsers));
+  lines.text("     ");
+  lines.endLine();
+
+  lines.label('P', 'o', 's', "ts    :");
+  lines.text(texts.posts);
+  lines.text(BlankRun(8));
+  lines.label('E', 'm', 'a', "il      :");
+  lines.text(PrintItemText(day.email));
+  lines.endLine();
+
+  lines.label('U', 'p', 'l', "oads  :");
+  lines.text(texts.uploads);
+  lines.text(BlankRun(8));
+  lines.label('U', 'p', 'l', "oad K   :");
+  lines.text(PrintItemText(day.uploadK));
+  lines.endLine();
+
+  // "Dowloads", without the n, is how boards have always shown this screen.
+  lines.label('D', 'o', 'w', "loads :");
+  lines.text(texts.downloads);
+  lines.text(BlankRun(8));
+  lines.label('D', 'o', 'w', "nload K :");
+  lines.text(PrintItemText(day.downloadK));
+  lines.piece("0;37");
+  lines.endLine();
+
+  lines.label('O', 'n', 'l', "ine   :");
+  lines.text(texts.dayCount);
+  lines.text("Days    ");
+  lines.label('A', 'c', 't', "ivity:");
+  lines.text(PrintItemText(day.activityMinutes));
+  lines.text("Min");
+  lines.piece("0;34");
+  lines.endLine();
+
+  lines.ruleLine();  // in the blue left by the line above
+
+  lines.text(BlankRun(19));
+  lines.piece("0;35", "By:");
+  lines.name(kHandle, {2, 4, 7}, {"1;30", "0;37", "1;37"});
+  lines.piece("0;35", "/");
+  lines.name(kGroup, {2, 4, 6, 8, 10}, {"1;30", "0;37", "1;37", "1;30", "0;37"});
+  lines.piece("1;37", "!");
+  lines.endLine();
+
+  return lines.take();
+}
+
+void WriteStatsScreen(ByteOutput& screenFile, const DayFigures& day, const FigureTexts& texts) {
+  screenFile.write(RenderStatsScreen(day, texts));
+}
+
+}  // namespace bbneat

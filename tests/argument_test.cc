@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include "main/argument.h"
+#include "main/run_failure.h"
+
+namespace bbneat {
+namespace {
+
+TEST(ReadArgumentTest, SkipsLeadingBlanksAndUpperCasesAsciiLettersOnly) {
+  struct Case {
+    std::string raw;
+    std::string path;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"", ""},
+           {"    ", ""},
+           {"   stats.ans", "STATS.ANS"},
+           {"c:\\renegade\\misc\\neat.ans", "C:\\RENEGADE\\MISC\\NEAT.ANS"},
+           {"\tstats.ans", "\tSTATS.ANS"},
+           {"a b.ans  ", "A B.ANS  "},
+           {"m\xe9t\x84o-1_2.ans", "M\xe9T\x84O-1_2.ANS"},
+           {"neat.ans\rjunk", "NEAT.ANS"},
+           {std::string("neat\0.ans", 9), "NEAT"},
+           {"{zZ}[aA]`~@", "{ZZ}[AA]`~@"},
+       }) {
+    EXPECT_EQ(ReadArgument(c.raw), c.path) << "raw '" << c.raw << "'";
+  }
+}
+
+TEST(ReadArgumentTest, RefusesACommandLineLongerThan126Characters) {
+  EXPECT_EQ(ReadArgument(std::string(126, 'a')), std::string(126, 'A'));
+  EXPECT_THROW(ReadArgument(std::string(127, 'a')), RunFailure);
+}
+
+}  // namespace
+}  // namespace bbneat

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "main/console_lines.h"
+#include "main/run_failure.h"
+#include "support/fake_platform.h"
+
+namespace bbneat {
+namespace {
+
+TEST(ConsoleLinesTest, MovesATextThatWouldPassColumn80ToTheNextLine) {
+  struct Case {
+    std::size_t pathLength;
+    bool movesToNextLine;
+  };
+  for (Case c : {Case{1, false}, Case{68, false}, Case{69, true}, Case{126, true}}) {
+    testing::FakeConsole console;
+    ConsoleLines lines(console);
+    std::string path(c.pathLength, 'P');
+    lines.write("Outputting: ");
+    lines.write(path);
+    lines.endLine();
+    std::string expected = "Outputting: " + std::string(c.movesToNextLine ? "\r\n" : "") +
+                           path + "\r\n";
+    EXPECT_EQ(console.transcript, expected) << "path of " << c.pathLength;
+  }
+}
+
+TEST(ConsoleLinesTest, NeverMovesATextThatStartsALine) {
+  testing::FakeConsole console;
+  ConsoleLines lines(console);
+  std::string longText(100, 'x');
+  lines.write(longText);
+  lines.endLine();
+  lines.write("y");
+  EXPECT_EQ(console.transcript, longText + "\r\ny");
+}
+
+TEST(ConsoleLinesTest, CountsColumnsAfterAWrappedText) {
+  testing::FakeConsole console;
+  ConsoleLines lines(console);
+  lines.write(std::string(100, 'x'));  // wraps: 20 columns used on its second line
+  lines.write(std::string(60, 'y'));   // fills that line exactly
+  lines.write(std::string(20, 'z'));
+  lines.write(std::string(61, 'w'));   // one more than is left
+  EXPECT_EQ(console.transcript, std::string(100, 'x') + std::string(60, 'y') +
+                                    std::string(20, 'z') + "\r\n" + std::string(61, 'w'));
+}
+
+TEST(ConsoleLinesTest, FailsTheRunWhenTheConsoleRefusesText) {
+  testing::FakeConsole console;
+  console.refuseWrites = true;
+  ConsoleLines lines(console);
+  EXPECT_THROW(lines.write("x"), RunFailure);
+  EXPECT_THROW(lines.endLine(), RunFailure);
+}
+
+}  // namespace
+}  // namespace bbneat

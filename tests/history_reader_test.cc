@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "history/history_reader.h"
+#include "main/run_failure.h"
+#include "support/fake_platform.h"
+#include "support/history_fixture.h"
+
+namespace bbneat {
+namespace {
+
+using testing::FakeFileSystem;
+
+const std::string kHistory = "/data/history.dat";
+
+TEST(HistoryReaderTest, ReadsOnlyTheLastCompleteRecord) {
+  FakeFileSystem fs;
+  DayFigures latest = testing::SampleDay();
+  latest.dayCount = 0;  // not stored in the record
+  fs.addFile(kHistory, testing::HistoryOf(3, latest) + std::string(44, '\x7F'));
+  HistoryReader reader(fs);
+  reader.open();
+  DayFigures day = reader.readLatestDay();
+  reader.close();
+
+  latest.dayCount = 3;
+  EXPECT_EQ(day, latest);
+  std::vector<std::string> reads;
+  for (const std::string& entry : fs.log) {
+    if (entry.starts_with("read")) reads.push_back(entry);
+  }
+  EXPECT_EQ(reads, std::vector<std::string>{"read /data/history.dat 90 45"});
+  EXPECT_EQ(fs.openHandles(), 0);
+}
+
+TEST(HistoryReaderTest, FallsBackToLesserAccessOnlyWhenPermissionIsLacking) {
+  FakeFileSystem fs;
+  fs.addFile(kHistory, testing::HistoryOf(1, testing::SampleDay()));
+  fs.deniedAccess[kHistory] = {FileAccess::readWrite, FileAccess::writeOnly};
+  HistoryReader reader(fs);
+  reader.open();
+  EXPECT_EQ(reader.readLatestDay().callers, 23);
+  EXPECT_EQ(fs.log[0], "open /data/history.dat readWrite");
+  EXPECT_EQ(fs.log[1], "open /data/history.dat writeOnly");
+  EXPECT_EQ(fs.log[2], "open /data/history.dat readOnly");
+}
+
+TEST(HistoryReaderTest, FailsWhenEveryAccessIsDenied) {
+  FakeFileSystem fs;
+  fs.addFile(kHistory, testing::HistoryOf(1, testing::SampleDay()));
+  fs.deniedAccess[kHistory] = {FileAccess::readWrite, FileAccess::writeOnly,
+                               FileAccess::readOnly};
+  HistoryReader reader(fs);
+  EXPECT_THROW(reader.open(), RunFailure);
+  EXPECT_FALSE(reader.isOpen());
+}
+
+TEST(HistoryReaderTest, DoesNotRetryAnOpenRefusedForOtherReasons) {
+  FakeFileSystem fs;
+  fs.refusedPaths.insert(kHistory);
+  HistoryReader reader(fs);
+  EXPECT_THROW(reader.open(), RunFailure);
+  EXPECT_EQ(fs.log, std::vector<std::string>{"open /data/history.dat readWrite"});
+}
+
+TEST(HistoryReaderTest, CreatesAMissingHistoryEmptyAndThenHasNoDay) {
+  FakeFileSystem fs;
+  HistoryReader reader(fs);
+  reader.open();
+  EXPECT_EQ(fs.bytesOf(kHistory), "");
+  EXPECT_THROW(reader.readLatestDay(), RunFailure);
+}
+
+TEST(HistoryReaderTest, FindsTheHistoryWhateverTheCaseOfItsName) {
+  FakeFileSystem fs;
+  fs.addFile("/data/HISTORY.DAT", testing::HistoryOf(2, testing::SampleDay()));
+  HistoryReader reader(fs);
+  reader.open();
+  EXPECT_EQ(reader.readLatestDay().dayCount, 2);
+  EXPECT_FALSE(fs.exists(kHistory));
+  EXPECT_EQ(reader.heldFile().foldedPath, "/data/history.dat");
+  EXPECT_EQ(reader.heldFile().identity, fs.files.at("/data/HISTORY.DAT")->identity);
+}
+
+TEST(HistoryReaderTest, FailsOnHistoriesWithoutAShowableDay) {
+  for (std::size_t length : {std::size_t{0}, std::size_t{44}, std::size_t{1474560}}) {
+    FakeFileSystem fs;
+    fs.addFile(kHistory, std::string(length, '\0'));
+    HistoryReader reader(fs);
+    reader.open();
+    EXPECT_THROW(reader.readLatestDay(), RunFailure) << "length " << length;
+  }
+}
+
+TEST(HistoryReaderTest, ReadsMissingBytesOfAShrunkenFileAsZero) {
+  FakeFileSystem fs;
+  HistoryRecord record = testing::EncodeDay(testing::SampleDay(), "12/22/26");
+  fs.addFile(kHistory, testing::AsBytes(record).substr(0, 40));  // downloadK is gone
+  fs.reportedLength = 45;
+  HistoryReader reader(fs);
+  reader.open();
+  DayFigures day = reader.readLatestDay();
+  EXPECT_EQ(day.uploadK, 1024);
+  EXPECT_EQ(day.downloadK, 0);
+}
+
+TEST(HistoryReaderTest, FailsOnAReadOrLengthError) {
+  for (bool lengthFails : {false, true}) {
+    FakeFileSystem fs;
+    fs.addFile(kHistory, testing::HistoryOf(2, testing::SampleDay()));
+    fs.failRead = !lengthFails;
+    fs.failLength = lengthFails;
+    HistoryReader reader(fs);
+    reader.open();
+    EXPECT_THROW(reader.readLatestDay(), RunFailure);
+  }
+}
+
+}  // namespace
+}  // namespace bbneat

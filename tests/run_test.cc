@@ -1,0 +1,175 @@
+// The whole run against the in-memory platform: what each way of failing
+// leaves on disk and on the console.
+#include <gtest/gtest.h>
+
+#include "main/messages.h"
+#include "main/run.h"
+#include "support/byte_diff.h"
+#include "support/expected_screen.h"
+#include "support/fake_platform.h"
+#include "support/history_fixture.h"
+
+namespace bbneat {
+namespace {
+
+using testing::SameBytes;
+
+const std::string kHistory = "/data/history.dat";
+const std::string kScreen = "/data/STATS.ANS";
+const std::string kUsage =
+    "{clear}"
+    "{colour 4}Usage: bbneat X:\\path\\output_filename\r\n"
+    "{colour 12}Examp: bbneat c:\\renegade\\misc\\neat.ans\r\n"
+    "{colour 14}Note : This MUST be run from your DATA Dir.\r\n";
+
+class RunTest : public ::testing::Test {
+ protected:
+  void addSampleHistory() { fs.addFile(kHistory, testing::HistoryOf(365, testing::SampleDay())); }
+  void run(std::string_view raw) { RunBbneat(console, fs, raw); }
+  bool showedUsage() const { return console.transcript == "{clear}" + kUsage; }
+  bool historyWasWritten() const {
+    for (const std::string& entry : fs.log) {
+      if ((entry.starts_with("write ") || entry.starts_with("cut ")) &&
+          entry.find(kHistory) != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  testing::FakeConsole console;
+  testing::FakeFileSystem fs;
+};
+
+TEST_F(RunTest, WritesTheScreenAndShowsTheBanner) {
+  addSampleHistory();
+  std::string history = fs.bytesOf(kHistory);
+  run("   stats.ans");
+  EXPECT_TRUE(SameBytes(testing::ExpectedSampleScreen(), fs.bytesOf(kScreen)));
+  EXPECT_EQ(console.transcript,
+            "{clear}"
+            "{colour 1}BB-NeAT_TaLLY\r\n"
+            "{colour 9}By:KeSTReL/MaPLe WoRK.\r\n"
+            "{colour 3}" + std::string(kContactLine) + "\r\n\r\n"
+            "{colour 11}Outputting: STATS.ANS\r\n"
+            "{colour 15}\r\nDone...\r\n");
+  EXPECT_EQ(fs.bytesOf(kHistory), history);
+  EXPECT_FALSE(historyWasWritten());
+  EXPECT_EQ(fs.openHandles(), 0);
+}
+
+TEST_F(RunTest, KeepsTheOrderOfItsSteps) {
+  addSampleHistory();
+  run("stats.ans");
+  std::vector<std::string> steps;
+  for (const std::string& entry : fs.log) steps.push_back(entry.substr(0, entry.rfind(' ')));
+  EXPECT_EQ(steps, (std::vector<std::string>{
+                       "open /data/history.dat",      // history first
+                       "open /data/STATS.ANS",        // then the screen file
+                       "create",                      //   which was missing
+                       "read /data/history.dat 16380",  // one record
+                       "close",                       // history closed before any write
+                       "cut /data/STATS.ANS",
+                       "write /data/STATS.ANS",
+                       "write /data/STATS.ANS",
+                       "close",
+                   }));
+}
+
+TEST_F(RunTest, WithoutAPathShowsUsageAndCreatesNoScreenFile) {
+  for (std::string raw : {"", "    "}) {
+    testing::FakeConsole freshConsole;
+    testing::FakeFileSystem freshFs;
+    RunBbneat(freshConsole, freshFs, raw);
+    EXPECT_EQ(freshConsole.transcript, "{clear}" + kUsage);
+    EXPECT_EQ(freshFs.files.size(), 1u);  // only the history, created empty
+    EXPECT_EQ(freshFs.bytesOf(kHistory), "");
+    EXPECT_EQ(freshFs.openHandles(), 0);
+  }
+}
+
+TEST_F(RunTest, AHistoryThatCannotBeOpenedLeavesTheScreenFileUntouched) {
+  fs.addFile(kScreen, "old screen");
+  fs.refusedPaths.insert(kHistory);
+  run("stats.ans");
+  EXPECT_TRUE(showedUsage());
+  EXPECT_EQ(fs.bytesOf(kScreen), "old screen");
+}
+
+TEST_F(RunTest, ARefusedOutputPathLeavesBothFilesAsTheyWere) {
+  for (std::string raw : {"\tstats.ans", "*.ans", "history.dat", "nowhere/stats.ans"}) {
+    testing::FakeConsole freshConsole;
+    testing::FakeFileSystem freshFs;
+    freshFs.addFile(kHistory, testing::HistoryOf(2, testing::SampleDay()));
+    std::string history = freshFs.bytesOf(kHistory);
+    RunBbneat(freshConsole, freshFs, raw);
+    EXPECT_EQ(freshConsole.transcript, "{clear}" + kUsage) << raw;
+    EXPECT_EQ(freshFs.files.size(), 1u) << raw;
+    EXPECT_EQ(freshFs.bytesOf(kHistory), history) << raw;
+    EXPECT_EQ(freshFs.openHandles(), 0) << raw;
+  }
+}
+
+TEST_F(RunTest, AHistoryWithoutADayLeavesTheScreenFileEmpty) {
+  for (std::size_t length : {std::size_t{0}, std::size_t{44}}) {
+    testing::FakeConsole freshConsole;
+    testing::FakeFileSystem freshFs;
+    freshFs.addFile(kHistory, std::string(length, 'h'));
+    freshFs.addFile(kScreen, "yesterday's screen");
+    RunBbneat(freshConsole, freshFs, "stats.ans");
+    EXPECT_EQ(freshConsole.transcript, "{clear}" + kUsage);
+    EXPECT_EQ(freshFs.bytesOf(kScreen), "");
+    EXPECT_EQ(freshFs.bytesOf(kHistory), std::string(length, 'h'));
+    EXPECT_EQ(freshFs.openHandles(), 0);
+  }
+}
+
+TEST_F(RunTest, AMissingHistoryIsCreatedEmptyAndTheRunFails) {
+  run("stats.ans");
+  EXPECT_TRUE(showedUsage());
+  EXPECT_EQ(fs.bytesOf(kHistory), "");
+  EXPECT_EQ(fs.bytesOf(kScreen), "");
+}
+
+TEST_F(RunTest, AFullDiskKeepsTheBeginningOfTheScreen) {
+  addSampleHistory();
+  fs.diskRoom = 300;
+  run("stats.ans");
+  EXPECT_TRUE(showedUsage());
+  EXPECT_EQ(fs.bytesOf(kScreen), testing::ExpectedSampleScreen().substr(0, 300));
+  EXPECT_EQ(fs.openHandles(), 0);
+}
+
+TEST_F(RunTest, AFailedCloseOfEitherFileShowsUsage) {
+  for (const std::string& failing : {kHistory, kScreen}) {
+    testing::FakeConsole freshConsole;
+    testing::FakeFileSystem freshFs;
+    freshFs.addFile(kHistory, testing::HistoryOf(2, testing::SampleDay()));
+    freshFs.failingCloses.insert(failing);
+    RunBbneat(freshConsole, freshFs, "stats.ans");
+    EXPECT_EQ(freshConsole.transcript, "{clear}" + kUsage) << failing;
+    EXPECT_EQ(freshFs.openHandles(), 0) << failing;
+  }
+}
+
+TEST_F(RunTest, AFailureWhileClosingAfterTheUsageScreenEscapesTheTrap) {
+  fs.addFile(kHistory, "");
+  fs.failingCloses.insert(kScreen);  // the run fails at the read; the end closes the screen file
+  EXPECT_THROW(run("stats.ans"), std::exception);
+  EXPECT_TRUE(showedUsage());
+}
+
+TEST_F(RunTest, AConsoleThatRefusesTheUsageScreenEscapesTheTrap) {
+  console.refuseWrites = true;
+  EXPECT_THROW(run(""), std::exception);
+}
+
+TEST_F(RunTest, AConsoleThatRefusesTheBannerShowsUsageAfterTheScreenIsWritten) {
+  addSampleHistory();
+  console.refuseWrites = true;
+  EXPECT_THROW(run("stats.ans"), std::exception);  // the usage screen cannot show either
+  EXPECT_TRUE(SameBytes(testing::ExpectedSampleScreen(), fs.bytesOf(kScreen)));
+}
+
+}  // namespace
+}  // namespace bbneat

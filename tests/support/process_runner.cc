@@ -1,0 +1,166 @@
+#include "support/process_runner.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace bbneat::testing {
+namespace {
+
+constexpr uid_t kNobody = 65534;
+constexpr int kCannotDropPrivileges = 124;
+constexpr int kCannotExecute = 125;
+
+std::string ReadAll(int fd) {
+  std::string bytes;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // a pseudo-terminal ends in EIO once the program has gone
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return bytes;
+}
+
+// Runs in the child between fork and exec: only async-signal-safe calls.
+[[noreturn]] void StartProgram(const std::string& program, const RunOptions& options,
+                               std::vector<char*>& argv, int stdoutFd, int stderrFd) {
+  if (::chdir(options.directory.c_str()) != 0) ::_exit(kCannotExecute);
+  if (stdoutFd >= 0) ::dup2(stdoutFd, STDOUT_FILENO);
+  ::dup2(stderrFd, STDERR_FILENO);
+  // On a terminal, standard input stays on it, as in a sysop's shell; it also
+  // keeps the terminal open while standard output goes elsewhere.
+  bool onTerminal = options.output == Output::terminal || options.output == Output::fileOnTerminal;
+  if (!onTerminal) {
+    int devNull = ::open("/dev/null", O_RDONLY);
+    ::dup2(devNull, STDIN_FILENO);
+  }
+  if (options.fileSizeLimit) {
+    struct rlimit limit = {static_cast<rlim_t>(*options.fileSizeLimit),
+                           static_cast<rlim_t>(*options.fileSizeLimit)};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::signal(SIGXFSZ, SIG_IGN);  // an ignored signal stays ignored across exec
+  }
+  if (options.unprivileged && ::geteuid() == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+      ::_exit(kCannotDropPrivileges);
+    }
+  }
+  ::execv(program.c_str(), argv.data());
+  ::_exit(kCannotExecute);
+}
+
+}  // namespace
+
+ProcessResult RunProgram(const std::string& program, const RunOptions& options) {
+  std::vector<std::string> words = {program};
+  words.insert(words.end(), options.arguments.begin(), options.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  ProcessResult result;
+  int errPipe[2];
+  if (::pipe2(errPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  int outPipe[2] = {-1, -1};
+  int outFile = -1;
+  std::filesystem::path outPath = options.directory.parent_path() /
+                                  (options.directory.filename().string() + ".stdout");
+  if (options.output == Output::pipe) {
+    if (::pipe2(outPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  } else if (options.output == Output::file || options.output == Output::fileOnTerminal) {
+    outFile = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (outFile < 0) throw std::runtime_error("cannot create " + outPath.string());
+  }
+
+  pid_t child;
+  int master = -1;
+  if (options.output == Output::terminal || options.output == Output::fileOnTerminal) {
+    struct termios raw;
+    ::cfmakeraw(&raw);  // the bytes arrive exactly as the program wrote them
+    struct winsize size = {25, 80, 0, 0};
+    child = ::forkpty(&master, nullptr, &raw, &size);
+  } else {
+    child = ::fork();
+    if (child == 0) ::setsid();  // no controlling terminal
+  }
+  if (child < 0) throw std::runtime_error("fork");
+  if (child == 0) {
+    StartProgram(program, options, argv, outPipe[1] >= 0 ? outPipe[1] : outFile, errPipe[1]);
+  }
+
+  ::close(errPipe[1]);
+  if (outPipe[1] >= 0) ::close(outPipe[1]);
+  if (outFile >= 0) ::close(outFile);
+  if (master >= 0) result.terminal = ReadAll(master);
+  if (outPipe[0] >= 0) result.standardOutput = ReadAll(outPipe[0]);
+  result.standardError = ReadAll(errPipe[0]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (master >= 0) ::close(master);
+  if (outPipe[0] >= 0) ::close(outPipe[0]);
+  ::close(errPipe[0]);
+  if (outFile >= 0) {
+    result.standardOutput = ReadFileBytes(outPath);
+    std::filesystem::remove(outPath);
+  }
+
+  result.exitedNormally = WIFEXITED(status);
+  result.exitStatus = result.exitedNormally ? WEXITSTATUS(status) : -1;
+  result.launched = true;
+  if (result.exitStatus == kCannotDropPrivileges) {
+    result.launched = false;
+    result.whyNotLaunched = "cannot switch to an unprivileged user";
+  } else if (result.exitStatus == kCannotExecute) {
+    result.launched = false;
+    result.whyNotLaunched = "cannot execute " + program + " in " + options.directory.string() +
+                            (options.unprivileged ? " as an unprivileged user" : "");
+  }
+  return result;
+}
+
+TemporaryDirectory::TemporaryDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "bbneat-e2e-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+  path_ = pattern;
+}
+
+TemporaryDirectory::~TemporaryDirectory() {
+  std::error_code ignored;  // a test that failed may leave files read-only; remove_all copes
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void TemporaryDirectory::openToEveryone() const {
+  std::filesystem::permissions(path_, std::filesystem::perms::all);
+}
+
+std::string ReadFileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+bool RunningAsRoot() { return ::geteuid() == 0; }
+
+}  // namespace bbneat::testing

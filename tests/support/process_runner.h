@@ -1,0 +1,62 @@
+// Runs the built program as a separate process in a directory of its own,
+// with its standard output on a pipe, in a file or on a pseudo-terminal.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bbneat::testing {
+
+enum class Output {
+  pipe,              // standard output is a pipe; no controlling terminal
+  file,              // standard output is a file; no controlling terminal
+  terminal,          // standard output is an 80-column pseudo-terminal
+  fileOnTerminal,    // standard output is a file; the terminal controls the process
+};
+
+struct RunOptions {
+  std::vector<std::string> arguments;
+  std::filesystem::path directory;
+  Output output = Output::pipe;
+  bool unprivileged = false;                    // run as nobody when started as root
+  std::optional<long> fileSizeLimit;            // RLIMIT_FSIZE in bytes
+};
+
+struct ProcessResult {
+  bool launched = false;       // false: the program could not be started as asked
+  std::string whyNotLaunched;
+  bool exitedNormally = false;
+  int exitStatus = -1;
+  std::string standardOutput;  // the pipe's or the file's bytes
+  std::string standardError;
+  std::string terminal;        // bytes that reached the pseudo-terminal
+};
+
+ProcessResult RunProgram(const std::string& program, const RunOptions& options);
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the object goes.
+class TemporaryDirectory {
+ public:
+  TemporaryDirectory();
+  ~TemporaryDirectory();
+  TemporaryDirectory(const TemporaryDirectory&) = delete;
+  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  // Lets an unprivileged user create and read files in it.
+  void openToEveryone() const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ReadFileBytes(const std::filesystem::path& path);
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
+
+bool RunningAsRoot();
+
+}  // namespace bbneat::testing
