@@ -221,13 +221,29 @@ TEST_F(EndToEndTest, AFileSystemThatFillsUpKeepsTheBeginningOfTheScreen) {
   EXPECT_TRUE(SameBytes(ExpectedSampleScreen().substr(0, 600), ReadFileBytes(dir / "STATS.ANS")));
 }
 
+TEST_F(EndToEndTest, AnOutputNobodyReadsEndsWithAMessageAndStatusZero) {
+  writeSampleHistory();
+  RunOptions options;
+  options.arguments = {"stats.ans"};
+  options.directory = dir.path();
+  options.output = Output::closedPipe;
+  ProcessResult result = RunProgram(BBNEAT_BINARY, options);
+  EXPECT_TRUE(result.exitedNormally) << "ended by a signal";
+  EXPECT_EQ(result.exitStatus, 0);
+  // Neither the banner nor the usage screen could be shown: only then is
+  // there a message, on standard error.
+  EXPECT_EQ(result.standardError, "bbneat: cannot write to the console\n");
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dir / "STATS.ANS")));
+}
+
+// File permissions do not bind root, so these run the program as nobody, from
+// a copy that nobody can reach wherever the build tree is.
 class PermissionTest : public EndToEndTest {
  protected:
   void SetUp() override {
-    if (RunningAsRoot() && ::access(BBNEAT_BINARY, X_OK) != 0) {
-      GTEST_SKIP() << "cannot reach " << BBNEAT_BINARY;
-    }
     dir.openToEveryone();
+    programDir.openToEveryone();
+    fs::copy_file(BBNEAT_BINARY, programDir / "bbneat");
   }
 
   ProcessResult runUnprivileged(const std::string& path) {
@@ -235,9 +251,10 @@ class PermissionTest : public EndToEndTest {
     options.arguments = {path};
     options.directory = dir.path();
     options.unprivileged = true;
-    ProcessResult result = RunProgram(BBNEAT_BINARY, options);
-    return result;
+    return RunProgram((programDir / "bbneat").string(), options);
   }
+
+  TemporaryDirectory programDir;
 };
 
 TEST_F(PermissionTest, AReadOnlyHistoryIsReadAsUsual) {

@@ -80,8 +80,12 @@ ProcessResult RunProgram(const std::string& program, const RunOptions& options) 
   int outFile = -1;
   std::filesystem::path outPath = options.directory.parent_path() /
                                   (options.directory.filename().string() + ".stdout");
-  if (options.output == Output::pipe) {
+  if (options.output == Output::pipe || options.output == Output::closedPipe) {
     if (::pipe2(outPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    if (options.output == Output::closedPipe) {
+      ::close(outPipe[0]);
+      outPipe[0] = -1;
+    }
   } else if (options.output == Output::file || options.output == Output::fileOnTerminal) {
     outFile = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (outFile < 0) throw std::runtime_error("cannot create " + outPath.string());

@@ -14,6 +14,7 @@ enum class Output {
   file,              // standard output is a file; no controlling terminal
   terminal,          // standard output is an 80-column pseudo-terminal
   fileOnTerminal,    // standard output is a file; the terminal controls the process
+  closedPipe,        // standard output is a pipe that nobody reads any more
 };
 
 struct RunOptions {
