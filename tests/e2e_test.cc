@@ -238,6 +238,23 @@ TEST_F(EndToEndTest, AnOutputNobodyReadsEndsWithAMessageAndStatusZero) {
 
 // File permissions do not bind root, so these run the program as nobody, from
 // a copy that nobody can reach wherever the build tree is.
+TEST_F(EndToEndTest, AFullFileSystemShowsUsageAndKeepsWhatFitted) {
+  writeSampleHistory();
+  fs::create_directory(dir / "small");
+  RunOptions options;
+  options.arguments = {"small/stats.ans"};
+  options.directory = dir.path();
+  options.fullFileSystemAt = "small";
+  ProcessResult result = RunProgram(BBNEAT_BINARY, options);
+  if (!result.launched) GTEST_SKIP() << result.whyNotLaunched;
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.standardError, "");
+  expectUsage(result);
+  // Space comes in pages there: not even the first 512 bytes found room.
+  EXPECT_EQ(NamesIn(dir / "small.left"), (std::vector<std::string>{"STATS.ANS", "filler"}));
+  EXPECT_EQ(ReadFileBytes(dir / "small.left" / "STATS.ANS"), "");
+}
+
 class PermissionTest : public EndToEndTest {
  protected:
   void SetUp() override {

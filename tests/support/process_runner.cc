@@ -4,6 +4,8 @@
 #include <grp.h>
 #include <pty.h>
 #include <signal.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,6 +25,17 @@ namespace {
 constexpr uid_t kNobody = 65534;
 constexpr int kCannotDropPrivileges = 124;
 constexpr int kCannotExecute = 125;
+constexpr int kCannotMount = 123;
+
+// A private mount namespace keeps the file system to the child and ends it
+// with the child.
+bool MountFullFileSystem(const std::filesystem::path& at) {
+  if (::unshare(CLONE_NEWNS) != 0) return false;
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+  if (::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=4k,mode=0777") != 0) return false;
+  int filler = ::open((at / "filler").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+  return filler >= 0 && ::write(filler, "f", 1) == 1 && ::close(filler) == 0;
+}
 
 std::string ReadAll(int fd) {
   std::string bytes;
@@ -39,6 +52,25 @@ std::string ReadAll(int fd) {
 // Runs in the child between fork and exec: only async-signal-safe calls.
 [[noreturn]] void StartProgram(const std::string& program, const RunOptions& options,
                                std::vector<char*>& argv, int stdoutFd, int stderrFd) {
+  if (options.fullFileSystemAt) {
+    std::filesystem::path mounted = options.directory / *options.fullFileSystemAt;
+    if (!MountFullFileSystem(mounted)) ::_exit(kCannotMount);
+    pid_t program = ::fork();
+    if (program < 0) ::_exit(kCannotMount);
+    if (program > 0) {
+      // The file system goes with this process: keep a copy of what the
+      // program left on it, beside it, for the test to read.
+      int status = 0;
+      while (::waitpid(program, &status, 0) < 0 && errno == EINTR) {
+      }
+      std::filesystem::path copy = mounted.string() + ".left";
+      std::filesystem::create_directory(copy);
+      for (const auto& entry : std::filesystem::directory_iterator(mounted)) {
+        std::filesystem::copy(entry.path(), copy / entry.path().filename());
+      }
+      ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+    }
+  }
   if (::chdir(options.directory.c_str()) != 0) ::_exit(kCannotExecute);
   if (stdoutFd >= 0) ::dup2(stdoutFd, STDOUT_FILENO);
   ::dup2(stderrFd, STDERR_FILENO);
@@ -130,6 +162,9 @@ ProcessResult RunProgram(const std::string& program, const RunOptions& options) 
   if (result.exitStatus == kCannotDropPrivileges) {
     result.launched = false;
     result.whyNotLaunched = "cannot switch to an unprivileged user";
+  } else if (result.exitStatus == kCannotMount) {
+    result.launched = false;
+    result.whyNotLaunched = "cannot mount a small file system here (needs root in a mount namespace)";
   } else if (result.exitStatus == kCannotExecute) {
     result.launched = false;
     result.whyNotLaunched = "cannot execute " + program + " in " + options.directory.string() +

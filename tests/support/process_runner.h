@@ -23,6 +23,10 @@ struct RunOptions {
   Output output = Output::pipe;
   bool unprivileged = false;                    // run as nobody when started as root
   std::optional<long> fileSizeLimit;            // RLIMIT_FSIZE in bytes
+  // Mounts a one-page file system on this subdirectory of `directory`, for the
+  // program only, and fills it with a file of one byte. What the program left
+  // there is copied to the subdirectory's name with ".left" added.
+  std::optional<std::string> fullFileSystemAt;
 };
 
 struct ProcessResult {
