@@ -5,23 +5,13 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 
 #include "platform/console.h"
+#include "platform/write_all_posix.h"
 
 namespace bbneat {
 namespace {
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 // The PC palette orders its colours blue-green-red, ANSI red-green-blue;
 // indices 8 to 15 are the bright forms of 0 to 7.

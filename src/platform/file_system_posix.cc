@@ -12,6 +12,7 @@
 
 #include "platform/file_system.h"
 #include "platform/path_posix.h"
+#include "platform/write_all_posix.h"
 
 namespace bbneat {
 namespace {
@@ -54,15 +55,7 @@ class PosixFile final : public File {
     return got;
   }
 
-  bool write(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-  }
+  bool write(std::string_view bytes) override { return WriteAll(fd_, bytes); }
 
   bool cutTo(std::uint64_t length) override {
     struct stat info;

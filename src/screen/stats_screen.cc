@@ -9,6 +9,11 @@ constexpr std::string_view kGroup = "MaPLe WoRK";
 constexpr std::size_t kRuleWidth = 41;
 constexpr char kHorizontalLine = '\xC4';  // code page 437
 
+struct Label {
+  char first, second, third;
+  std::string_view rest;
+};
+
 // Builds the lines piece by piece. A piece is a colour sequence followed
 // directly by its text; plain text carries on in the colour in force.
 class ScreenLines {
@@ -24,11 +29,21 @@ class ScreenLines {
 
   // Labels fade in: red, light red and yellow for the first three letters,
   // white for the rest.
-  void label(char first, char second, char third, std::string_view rest) {
-    piece("0;31", std::string_view(&first, 1));
-    piece("1;31", std::string_view(&second, 1));
-    piece("33", std::string_view(&third, 1));
-    piece("1;37", rest);
+  void label(const Label& label) {
+    piece("0;31", std::string_view(&label.first, 1));
+    piece("1;31", std::string_view(&label.second, 1));
+    piece("33", std::string_view(&label.third, 1));
+    piece("1;37", label.rest);
+  }
+
+  // A figure in six columns and one as a print item, each after its label.
+  void tableRow(const Label& left, std::string_view sixColumns, const Label& right,
+                std::int16_t item) {
+    label(left);
+    text(sixColumns);
+    text(BlankRun(8));
+    label(right);
+    text(PrintItemText(item));
   }
 
   // The three-tone name style of the title and the credit.
@@ -64,41 +79,28 @@ std::string RenderStatsScreen(const DayFigures& day, const FigureTexts& texts) {
 
   lines.ruleLine();  // in the blue left by the title
 
-  lines.label('C', 'a', 'l', "lers  :");
-  lines.text(texts.callers);
-  lines.text(BlankRun(8));
-  lines.label('N', 'e', 'w', " Users  :");
-  lines.text(PrintItemText(day.newUsers));
+  lines.tableRow({'C', 'a', 'l', "lers  :"}, texts.callers, {'N', 'e', 'w', " Users  :"},
+                 day.newUsers);
   lines.text("     ");
   lines.endLine();
 
-  lines.label('P', 'o', 's', "ts    :");
-  lines.text(texts.posts);
-  lines.text(BlankRun(8));
-  lines.label('E', 'm', 'a', "il      :");
-  lines.text(PrintItemText(day.email));
+  lines.tableRow({'P', 'o', 's', "ts    :"}, texts.posts, {'E', 'm', 'a', "il      :"}, day.email);
   lines.endLine();
 
-  lines.label('U', 'p', 'l', "oads  :");
-  lines.text(texts.uploads);
-  lines.text(BlankRun(8));
-  lines.label('U', 'p', 'l', "oad K   :");
-  lines.text(PrintItemText(day.uploadK));
+  lines.tableRow({'U', 'p', 'l', "oads  :"}, texts.uploads, {'U', 'p', 'l', "oad K   :"},
+                 day.uploadK);
   lines.endLine();
 
   // "Dowloads", without the n, is how boards have always shown this screen.
-  lines.label('D', 'o', 'w', "loads :");
-  lines.text(texts.downloads);
-  lines.text(BlankRun(8));
-  lines.label('D', 'o', 'w', "nload K :");
-  lines.text(PrintItemText(day.downloadK));
+  lines.tableRow({'D', 'o', 'w', "loads :"}, texts.downloads, {'D', 'o', 'w', "nload K :"},
+                 day.downloadK);
   lines.piece("0;37");
   lines.endLine();
 
-  lines.label('O', 'n', 'l', "ine   :");
+  lines.label({'O', 'n', 'l', "ine   :"});
   lines.text(texts.dayCount);
   lines.text("Days    ");
-  lines.label('A', 'c', 't', "ivity:");
+  lines.label({'A', 'c', 't', "ivity:"});
   lines.text(PrintItemText(day.activityMinutes));
   lines.text("Min");
   lines.piece("0;34");
