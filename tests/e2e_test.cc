@@ -234,6 +234,11 @@ TEST_F(EndToEndTest, AnOutputNobodyReadsEndsWithAMessageAndStatusZero) {
   // there a message, on standard error.
   EXPECT_EQ(result.standardError, "bbneat: cannot write to the console\n");
   EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dir / "STATS.ANS")));
+
+  options.standardErrorUnread = true;  // the message cannot be shown either
+  result = RunProgram(BBNEAT_BINARY, options);
+  EXPECT_TRUE(result.exitedNormally) << "ended by a signal";
+  EXPECT_EQ(result.exitStatus, 0);
 }
 
 // File permissions do not bind root, so these run the program as nobody, from

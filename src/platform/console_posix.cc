@@ -21,19 +21,26 @@ std::string ForegroundSequence(int paletteIndex) {
   return "\x1b[" + std::to_string(base + kAnsiOfPc[paletteIndex & 7]) + "m";
 }
 
-// Interrupt and quit keys must not stop the run halfway; a reader that goes
-// away must end in a failed write, not in a signal that skips the exit status.
-constexpr int kHeldSignals[] = {SIGINT, SIGQUIT, SIGPIPE};
+// Interrupt and quit keys must not stop the run halfway.
+constexpr int kBreakSignals[] = {SIGINT, SIGQUIT};
+
+void Ignore(int signal, struct sigaction* previous) {
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(signal, &ignore, previous);
+}
 
 class PosixConsole final : public Console {
  public:
   PosixConsole() {
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    for (std::size_t i = 0; i < std::size(kHeldSignals); ++i) {
-      ::sigaction(kHeldSignals[i], &ignore, &saved_[i]);
+    for (std::size_t i = 0; i < std::size(kBreakSignals); ++i) {
+      Ignore(kBreakSignals[i], &saved_[i]);
     }
+    // A reader that goes away must end in a failed write, not in a signal
+    // that takes the exit status with it; this holds to the very end, for the
+    // last message on standard error too.
+    Ignore(SIGPIPE, nullptr);
     if (::isatty(STDOUT_FILENO)) {
       screen_ = STDOUT_FILENO;
       colourToScreen_ = true;
@@ -48,8 +55,8 @@ class PosixConsole final : public Console {
     // there is nobody to tell when it cannot be written.
     if (screenTouched_) WriteAll(screen_, "\x1b[0m");
     if (ownsScreen_) ::close(screen_);
-    for (std::size_t i = 0; i < std::size(kHeldSignals); ++i) {
-      ::sigaction(kHeldSignals[i], &saved_[i], nullptr);
+    for (std::size_t i = 0; i < std::size(kBreakSignals); ++i) {
+      ::sigaction(kBreakSignals[i], &saved_[i], nullptr);
     }
   }
 
@@ -68,7 +75,7 @@ class PosixConsole final : public Console {
   bool write(std::string_view bytes) override { return WriteAll(STDOUT_FILENO, bytes); }
 
  private:
-  struct sigaction saved_[std::size(kHeldSignals)] = {};
+  struct sigaction saved_[std::size(kBreakSignals)] = {};
   int screen_ = -1;
   bool ownsScreen_ = false;
   bool colourToScreen_ = false;

@@ -140,6 +140,10 @@ ProcessResult RunProgram(const std::string& program, const RunOptions& options) 
   }
 
   ::close(errPipe[1]);
+  if (options.standardErrorUnread) {
+    ::close(errPipe[0]);
+    errPipe[0] = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  }
   if (outPipe[1] >= 0) ::close(outPipe[1]);
   if (outFile >= 0) ::close(outFile);
   if (master >= 0) result.terminal = ReadAll(master);

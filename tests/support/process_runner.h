@@ -21,6 +21,7 @@ struct RunOptions {
   std::vector<std::string> arguments;
   std::filesystem::path directory;
   Output output = Output::pipe;
+  bool standardErrorUnread = false;            // standard error's pipe is closed at once
   bool unprivileged = false;                    // run as nobody when started as root
   std::optional<long> fileSizeLimit;            // RLIMIT_FSIZE in bytes
   // Mounts a one-page file system on this subdirectory of `directory`, for the
