@@ -2,10 +2,13 @@
 // and console: the bytes it leaves on disk and the text it shows.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "main/messages.h"
 #include "support/byte_diff.h"
@@ -239,6 +242,38 @@ TEST_F(EndToEndTest, AnOutputNobodyReadsEndsWithAMessageAndStatusZero) {
   result = RunProgram(BBNEAT_BINARY, options);
   EXPECT_TRUE(result.exitedNormally) << "ended by a signal";
   EXPECT_EQ(result.exitStatus, 0);
+}
+
+bool HoldsOpen(int pid, const fs::path& file) {
+  std::error_code error;
+  for (const fs::directory_entry& fd : fs::directory_iterator(
+           fs::path("/proc") / std::to_string(pid) / "fd", error)) {
+    if (fs::read_symlink(fd.path(), error) == file) return true;
+  }
+  return false;
+}
+
+TEST_F(EndToEndTest, BreakKeysDoNotStopARun) {
+  writeSampleHistory();
+  ASSERT_EQ(::mkfifo((dir / "pipe.ans").c_str(), 0666), 0);
+  std::string screen;
+  RunOptions options;
+  options.arguments = {"pipe.ans"};
+  options.directory = dir.path();
+  // The program waits in the open of the pipe, with history.dat open, until
+  // the test reads the pipe; the break keys come while it waits.
+  options.whileRunning = [&](int pid) {
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!HoldsOpen(pid, dir / "history.dat") && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::kill(pid, SIGINT);
+    ::kill(pid, SIGQUIT);
+    screen = ReadFileBytes(dir / "pipe.ans");
+  };
+  ProcessResult result = launch(options);
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), screen));
+  EXPECT_NE(result.standardOutput.find("Outputting: PIPE.ANS\r\n"), std::string::npos);
 }
 
 // File permissions do not bind root, so these run the program as nobody, from

@@ -146,6 +146,7 @@ ProcessResult RunProgram(const std::string& program, const RunOptions& options) 
   }
   if (outPipe[1] >= 0) ::close(outPipe[1]);
   if (outFile >= 0) ::close(outFile);
+  if (options.whileRunning) options.whileRunning(child);
   if (master >= 0) result.terminal = ReadAll(master);
   if (outPipe[0] >= 0) result.standardOutput = ReadAll(outPipe[0]);
   result.standardError = ReadAll(errPipe[0]);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ struct RunOptions {
   std::vector<std::string> arguments;
   std::filesystem::path directory;
   Output output = Output::pipe;
+  std::function<void(int pid)> whileRunning;    // called once the program has started
   bool standardErrorUnread = false;            // standard error's pipe is closed at once
   bool unprivileged = false;                    // run as nobody when started as root
   std::optional<long> fileSizeLimit;            // RLIMIT_FSIZE in bytes
