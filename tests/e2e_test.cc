@@ -2,6 +2,7 @@
 // and console: the bytes it leaves on disk and the text it shows.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -253,6 +254,24 @@ bool HoldsOpen(int pid, const fs::path& file) {
   return false;
 }
 
+// Reads a named pipe until its writer closes it, giving up after ten seconds
+// without a byte, so that a program that never writes cannot hang the test.
+std::string ReadPipe(const fs::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return "<cannot open " + path.string() + ">";
+  std::string bytes;
+  struct pollfd wanted = {fd, POLLIN, 0};
+  while (::poll(&wanted, 1, 10000) > 0) {
+    char buffer[1024];
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
 TEST_F(EndToEndTest, BreakKeysDoNotStopARun) {
   writeSampleHistory();
   ASSERT_EQ(::mkfifo((dir / "pipe.ans").c_str(), 0666), 0);
@@ -269,7 +288,7 @@ TEST_F(EndToEndTest, BreakKeysDoNotStopARun) {
     }
     ::kill(pid, SIGINT);
     ::kill(pid, SIGQUIT);
-    screen = ReadFileBytes(dir / "pipe.ans");
+    screen = ReadPipe(dir / "pipe.ans");
   };
   ProcessResult result = launch(options);
   EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), screen));
