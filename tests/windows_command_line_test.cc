@@ -1,0 +1,59 @@
+// The Windows command line: the text after the program name, and a quoted
+// path taken without its quotes.
+#include "platform/windows_command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/wide_text.h"
+
+namespace bbneat {
+namespace {
+
+std::string Narrow(std::u16string_view text) { return Wtf8FromUtf16(text); }
+
+TEST(WindowsCommandLineTest, DropsOnlyTheProgramName) {
+  struct Case {
+    std::u16string commandLine;
+    std::string after;
+  };
+  const Case cases[] = {
+      {u"bbneat", ""},
+      {u"bbneat neat.ans", " neat.ans"},
+      {u"bbneat   neat.ans  ", "   neat.ans  "},
+      {u"bbneat\tneat.ans", "\tneat.ans"},
+      {u"\"C:\\My Tools\\bbneat.exe\" neat.ans", " neat.ans"},
+      {u"C:\\\"My Tools\"\\bbneat.exe neat.ans", " neat.ans"},
+      {u"\"bbneat\"neat.ans x", " x"},  // the name goes on past its quotes
+      {u"\"C:\\unclosed quote", ""},
+      {u"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Narrow(TextAfterProgramName(c.commandLine)), c.after) << Narrow(c.commandLine);
+  }
+}
+
+TEST(WindowsCommandLineTest, TakesAWrappedPathWithoutItsQuotes) {
+  struct Case {
+    std::u16string text;
+    std::string taken;
+  };
+  const Case cases[] = {
+      {u" \"C:\\My Board\\misc\\neat.ans\"", " C:\\My Board\\misc\\neat.ans"},
+      {u"   \"neat.ans\"  ", "   neat.ans  "},
+      {u" \"\"", " "},
+      // Anything but one wrapping pair stays, and no file name can hold it.
+      {u" neat.ans", " neat.ans"},
+      {u" \"neat.ans", " \"neat.ans"},
+      {u" neat.ans\"", " neat.ans\""},
+      {u" \"", " \""},
+      {u" C:\\\"My Board\"\\neat.ans", " C:\\\"My Board\"\\neat.ans"},
+      {u" \"a\" \"b\"", " \"a\" \"b\""},
+      {u" \"a\"b", " \"a\"b"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Narrow(WithoutWrappingQuotes(c.text)), c.taken) << Narrow(c.text);
+  }
+}
+
+}  // namespace
+}  // namespace bbneat
