@@ -46,6 +46,25 @@ TEST(ConsoleLinesTest, CountsColumnsAfterAWrappedText) {
                                     std::string(20, 'z') + "\r\n" + std::string(61, 'w'));
 }
 
+TEST(ConsoleLinesTest, TakesTheColumnFromTheConsoleWhenItKeepsOne) {
+  struct Case {
+    std::optional<int> reportedColumn;
+    bool movesToNextLine;
+  };
+  // The text written so far is 10 columns; the console knows where its cursor is.
+  for (Case c : {Case{std::nullopt, false}, Case{10, false}, Case{75, true}, Case{0, false},
+                 Case{80, true}}) {
+    testing::FakeConsole console;
+    ConsoleLines lines(console);
+    lines.write(std::string(10, 'x'));
+    console.reportedColumn = c.reportedColumn;
+    lines.write("sixsix");
+    EXPECT_EQ(console.transcript,
+              std::string(10, 'x') + (c.movesToNextLine ? "\r\n" : "") + "sixsix")
+        << c.reportedColumn.value_or(-1);
+  }
+}
+
 TEST(ConsoleLinesTest, FailsTheRunWhenTheConsoleRefusesText) {
   testing::FakeConsole console;
   console.refuseWrites = true;

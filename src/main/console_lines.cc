@@ -1,5 +1,7 @@
 #include "main/console_lines.h"
 
+#include <cstddef>
+
 #include "main/run_failure.h"
 
 namespace bbneat {
@@ -19,7 +21,9 @@ void ConsoleLines::clear() {
 void ConsoleLines::setColour(int paletteIndex) { Require(console_.setForeground(paletteIndex)); }
 
 void ConsoleLines::write(std::string_view text) {
-  if (column_ > 0 && text.size() > static_cast<std::size_t>(kWidth - column_)) endLine();
+  int column = console_.cursorColumn().value_or(column_);
+  // Past column 80 of a wider console nothing of the 80-column line is left.
+  if (column > 0 && static_cast<std::ptrdiff_t>(text.size()) > kWidth - column) endLine();
   Require(console_.write(text));
   column_ = static_cast<int>((column_ + text.size()) % kWidth);  // the console wraps long text
 }

@@ -22,7 +22,7 @@ class ConsoleLines {
 
  private:
   Console& console_;
-  int column_ = 0;
+  int column_ = 0;  // as far as the text written tells; the console may know better
 };
 
 }  // namespace bbneat

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace bbneat {
@@ -33,6 +34,10 @@ class Console {
   virtual bool setForeground(int paletteIndex) = 0;
   // Writes the bytes at the cursor, unchanged.
   virtual bool write(std::string_view bytes) = 0;
+  // The cursor's column, 0 for the first, where the console keeps it for the
+  // asking; empty where only the text written so far can tell (a terminal
+  // would have to be asked and its answer read, or the output is redirected).
+  virtual std::optional<int> cursorColumn() = 0;
 };
 
 // The console of this process. Break keys do not stop the program while the

@@ -74,6 +74,8 @@ class PosixConsole final : public Console {
 
   bool write(std::string_view bytes) override { return WriteAll(STDOUT_FILENO, bytes); }
 
+  std::optional<int> cursorColumn() override { return std::nullopt; }
+
  private:
   struct sigaction saved_[std::size(kBreakSignals)] = {};
   int screen_ = -1;

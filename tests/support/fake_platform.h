@@ -19,9 +19,11 @@ class FakeConsole final : public Console {
   bool clear() override;
   bool setForeground(int paletteIndex) override;
   bool write(std::string_view bytes) override;
+  std::optional<int> cursorColumn() override { return reportedColumn; }
 
   std::string transcript;
   bool refuseWrites = false;
+  std::optional<int> reportedColumn;
 };
 
 struct FakeFileData {
