@@ -61,9 +61,10 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // The absolute form of the path, taken from the current directory, with
-  // each name that exists in another letter case spelt as it is on disk.
-  // Empty when the current directory cannot be told.
+  // The absolute form of the path, taken from the current directory. Where
+  // the file system tells names apart by letter case, each name that exists
+  // in another case is spelt as it is on disk. Empty when the path cannot be
+  // resolved (the current directory cannot be told, say).
   virtual std::optional<std::string> resolve(std::string_view path) = 0;
   // The identity of the file an absolute path reaches, if it exists.
   virtual std::optional<FileIdentity> identify(const std::string& absolutePath) = 0;

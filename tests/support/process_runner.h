@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_files.h"
+
 namespace bbneat::testing {
 
 enum class Output {
@@ -43,27 +45,6 @@ struct ProcessResult {
 };
 
 ProcessResult RunProgram(const std::string& program, const RunOptions& options);
-
-// A fresh directory under the system's temporary directory, removed with
-// everything in it when the object goes.
-class TemporaryDirectory {
- public:
-  TemporaryDirectory();
-  ~TemporaryDirectory();
-  TemporaryDirectory(const TemporaryDirectory&) = delete;
-  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-  // Lets an unprivileged user create and read files in it.
-  void openToEveryone() const;
-
- private:
-  std::filesystem::path path_;
-};
-
-std::string ReadFileBytes(const std::filesystem::path& path);
-void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
 
 bool RunningAsRoot();
 

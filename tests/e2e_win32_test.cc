@@ -1,0 +1,297 @@
+// The built bbneat.exe, run in fresh data directories on the real Windows
+// file system and console (under Wine on Linux): the bytes it leaves on disk
+// and the text it shows.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+#include "main/messages.h"
+#include "platform/wide_text.h"
+#include "support/byte_diff.h"
+#include "support/expected_screen.h"
+#include "support/history_fixture.h"
+#include "support/process_runner_win32.h"
+#include "support/scratch_files.h"
+
+namespace bbneat::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBannerText =
+    "BB-NeAT_TaLLY\r\nBy:KeSTReL/MaPLe WoRK.\r\n" + std::string(kContactLine) +
+    "\r\n\r\nOutputting: STATS.ANS\r\n\r\nDone...\r\n";
+const std::string kUsageText =
+    "Usage: bbneat X:\\path\\output_filename\r\n"
+    "Examp: bbneat c:\\renegade\\misc\\neat.ans\r\n"
+    "Note : This MUST be run from your DATA Dir.\r\n";
+
+std::wstring Wide(std::string_view bytes) {
+  std::u16string text = Utf16FromWtf8(bytes).value();
+  return std::wstring(text.begin(), text.end());
+}
+
+std::string Bytes(std::wstring_view text) {
+  return Wtf8FromUtf16(std::u16string(text.begin(), text.end()));
+}
+
+struct FileState {
+  std::string bytes;
+  fs::file_time_type modified;
+};
+
+FileState StateOf(const fs::path& path) {
+  return FileState{ReadFileBytes(path), fs::last_write_time(path)};
+}
+
+void ExpectUnchanged(const FileState& before, const fs::path& path) {
+  FileState after = StateOf(path);
+  EXPECT_EQ(after.bytes.size(), before.bytes.size()) << path;
+  EXPECT_TRUE(after.bytes == before.bytes) << path;
+  EXPECT_TRUE(after.modified == before.modified) << path;
+}
+
+std::vector<std::wstring> NamesIn(const fs::path& directory) {
+  std::vector<std::wstring> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().wstring());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class WindowsEndToEndTest : public ::testing::Test {
+ protected:
+  void writeSampleHistory(const std::wstring& name = L"history.dat") {
+    WriteFileBytes(dir.path() / name, HistoryOf(365, SampleDay()));
+    // An old time, so that any write to the file would show in it.
+    fs::last_write_time(dir.path() / name,
+                        fs::last_write_time(dir.path() / name) - std::chrono::hours(24 * 400));
+  }
+
+  WinProcessResult run(const std::wstring& commandTail, WinOutput output = WinOutput::pipe) {
+    WinRunOptions options;
+    options.commandTail = commandTail;
+    options.directory = dir.path();
+    options.output = output;
+    return launch(options);
+  }
+
+  WinProcessResult launch(const WinRunOptions& options) {
+    WinProcessResult result = RunWindowsProgram(Program(), options);
+    EXPECT_TRUE(result.launched) << result.whyNotLaunched;
+    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_EQ(result.standardError, "");
+    return result;
+  }
+
+  void expectUsage(const WinProcessResult& result, const std::wstring& commandTail) {
+    EXPECT_TRUE(SameBytes(kUsageText, result.standardOutput)) << Bytes(commandTail);
+  }
+
+  static fs::path Program() { return fs::absolute(BBNEAT_BINARY); }
+
+  TemporaryDirectory dir;
+};
+
+TEST_F(WindowsEndToEndTest, WritesTheSampleScreenAndLeavesTheHistoryAlone) {
+  writeSampleHistory();
+  FileState history = StateOf(dir / "history.dat");
+  WinProcessResult result = run(L" stats.ans");
+  EXPECT_TRUE(SameBytes(kBannerText, result.standardOutput));
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dir / "STATS.ANS")));
+  ExpectUnchanged(history, dir / "history.dat");
+  EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::wstring>{L"STATS.ANS", L"history.dat"}));
+}
+
+TEST_F(WindowsEndToEndTest, ReplacesAnOldLongerScreenFileExactly) {
+  writeSampleHistory();
+  WriteFileBytes(dir / "STATS.ANS", std::string(5000, 'o'));
+  run(L" stats.ans");
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dir / "STATS.ANS")));
+}
+
+TEST_F(WindowsEndToEndTest, TakesTheCommandLineAsTypedButForLeadingBlanksAndLetterCase) {
+  struct Case {
+    std::wstring commandTail;
+    std::string progressLine;
+    std::wstring fileWritten;
+  };
+  const Case cases[] = {
+      {L"   stats.ans  ", "Outputting: STATS.ANS  \r\n", L"STATS.ANS"},
+      {L" \"my neat.ans\"", "Outputting: MY NEAT.ANS\r\n", L"MY NEAT.ANS"},
+      {L"  \"  padded.ans\"  ", "Outputting: PADDED.ANS  \r\n", L"PADDED.ANS"},
+      {L" c:stats.ans", "Outputting: C:STATS.ANS\r\n", L"STATS.ANS"},  // the drive's own directory
+  };
+  for (const Case& c : cases) {
+    writeSampleHistory();
+    WinProcessResult result = run(c.commandTail);
+    EXPECT_NE(result.standardOutput.find(c.progressLine), std::string::npos)
+        << Visible(result.standardOutput);
+    EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dir.path() / c.fileWritten)))
+        << Bytes(c.commandTail);
+    fs::remove(dir.path() / c.fileWritten);
+  }
+}
+
+TEST_F(WindowsEndToEndTest, FindsExistingNamesWhateverTheirLetterCase) {
+  writeSampleHistory(L"History.Dat");
+  fs::create_directory(dir / "misc");
+  WriteFileBytes(dir / "misc" / "neat.ans", "old");
+  run(L" MISC\\Neat.Ans");
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dir / "misc" / "neat.ans")));
+  EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::wstring>{L"History.Dat", L"misc"}));
+  EXPECT_EQ(NamesIn(dir / "misc"), (std::vector<std::wstring>{L"neat.ans"}));
+}
+
+TEST_F(WindowsEndToEndTest, WritesNamesOutsideTheAnsiCodePage) {
+  writeSampleHistory();
+  const std::wstring board = L"\u00dcn\u00efc\u00f6d\u00e9 \u0411\u0411\u0421";  // Ünïcödé ББС
+  fs::create_directory(dir.path() / board);
+  WinProcessResult result = run(L" \"" + board + L"\\ne\u00e4t.ans\"");
+  // Only ASCII letters change case; the rest of the name is kept as typed.
+  EXPECT_NE(result.standardOutput.find("Outputting: \xc3\x9cN\xc3\xaf" "C\xc3\xb6" "D\xc3\xa9 "
+                                       "\xd0\x91\xd0\x91\xd0\xa1\\NE\xc3\xa4T.ANS\r\n"),
+            std::string::npos)
+      << Visible(result.standardOutput);
+  EXPECT_EQ(NamesIn(dir.path() / board), std::vector<std::wstring>{L"NE\u00e4T.ANS"});
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(),
+                        ReadFileBytes(dir.path() / board / L"NE\u00e4T.ANS")));
+}
+
+TEST_F(WindowsEndToEndTest, WithoutAnArgumentShowsUsageAndCreatesOnlyTheHistory) {
+  for (std::wstring commandTail : {L"", L"   ", L" \"\""}) {
+    expectUsage(run(commandTail), commandTail);
+    EXPECT_EQ(NamesIn(dir.path()), std::vector<std::wstring>{L"history.dat"});
+    EXPECT_EQ(fs::file_size(dir / "history.dat"), 0u);
+  }
+}
+
+TEST_F(WindowsEndToEndTest, AHistoryWithoutADayEmptiesTheScreenFile) {
+  for (std::size_t length : {std::size_t{0}, std::size_t{44}, std::size_t{1474560}}) {
+    WriteFileBytes(dir / "history.dat", std::string(length, 'h'));
+    WriteFileBytes(dir / "STATS.ANS", "yesterday");
+    FileState history = StateOf(dir / "history.dat");
+    expectUsage(run(L" stats.ans"), L"history of " + std::to_wstring(length));
+    EXPECT_EQ(fs::file_size(dir / "STATS.ANS"), 0u) << "history of " << length;
+    ExpectUnchanged(history, dir / "history.dat");
+  }
+}
+
+TEST_F(WindowsEndToEndTest, AMissingHistoryIsCreatedEmptyAndTheScreenFileLeftEmpty) {
+  expectUsage(run(L" stats.ans"), L" stats.ans");
+  EXPECT_EQ(fs::file_size(dir / "history.dat"), 0u);
+  EXPECT_EQ(fs::file_size(dir / "STATS.ANS"), 0u);
+}
+
+TEST_F(WindowsEndToEndTest, ShowsTheLastDayOfTheLongestHistory) {
+  WriteFileBytes(dir / "history.dat", HistoryOf(32767, SampleDay()) + std::string(44, 'x'));
+  run(L" stats.ans");
+  std::string screen = ReadFileBytes(dir / "STATS.ANS");
+  EXPECT_NE(screen.find("ine   : 32767Days    "), std::string::npos) << Visible(screen);
+}
+
+TEST_F(WindowsEndToEndTest, RefusesPathsThatNameNoFile) {
+  writeSampleHistory();
+  for (const std::wstring& commandTail : std::vector<std::wstring>
+       {L" \tstats.ans", L"\tstats.ans", L" *.ans", L" stat?.ans", L" nowhere\\stats.ans",
+        L" nowhere/stats.ans", L" Q:\\nowhere\\stats.ans", L" " + std::wstring(126, L'a'),
+        L" \"a\" \"b\"", L" \"unclosed.ans", L" C:\\\"quoted\"\\stats.ans", L" a|b.ans",
+        L" a<b.ans"}) {
+    expectUsage(run(commandTail), commandTail);
+    EXPECT_EQ(NamesIn(dir.path()), std::vector<std::wstring>{L"history.dat"})
+        << Bytes(commandTail);
+  }
+}
+
+TEST_F(WindowsEndToEndTest, RefusesEveryWayOfNamingTheHistoryFile) {
+  writeSampleHistory();
+  fs::create_directory(dir / "sub");
+  ASSERT_TRUE(::CreateHardLinkW((dir / "hard.ans").c_str(), (dir / "history.dat").c_str(),
+                                nullptr));
+  FileState history = StateOf(dir / "history.dat");
+  std::wstring absolute = (dir / "history.dat").wstring();
+  std::wstring slashed = absolute;
+  std::replace(slashed.begin(), slashed.end(), L'\\', L'/');
+  std::wstring lowerDrive = absolute;
+  lowerDrive[0] = static_cast<wchar_t>(::towlower(lowerDrive[0]));
+  for (const std::wstring& path : std::vector<std::wstring>
+       {L"history.dat", L"HISTORY.DAT", L".\\history.dat", L"./HISTORY.DAT",
+        L"sub\\..\\history.dat", L"..\\" + dir.path().filename().wstring() + L"\\history.dat",
+        absolute, slashed, lowerDrive, L"\\\\?\\" + absolute, absolute.substr(0, 2) + L"history.dat",
+        L"history.dat   ", L"history.dat.", L"\"" + absolute + L"\"", L"hard.ans"}) {
+    expectUsage(run(L" " + path), path);
+    ExpectUnchanged(history, dir / "history.dat");
+  }
+  EXPECT_EQ(NamesIn(dir.path()),
+            (std::vector<std::wstring>{L"hard.ans", L"history.dat", L"sub"}));
+}
+
+TEST_F(WindowsEndToEndTest, RefusesTheHistoryByItsShortName) {
+  fs::path longName = dir / "board data directory";
+  fs::create_directory(longName);
+  WriteFileBytes(longName / "history.dat", HistoryOf(365, SampleDay()));
+  wchar_t shortName[MAX_PATH];
+  DWORD length = ::GetShortPathNameW(longName.c_str(), shortName, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH || longName.wstring() == shortName) {
+    GTEST_SKIP() << "this file system gives the directory no short name";
+  }
+  WinRunOptions options;
+  options.commandTail = std::wstring(L" ") + shortName + L"\\history.dat";
+  options.directory = longName;
+  expectUsage(launch(options), options.commandTail);
+  EXPECT_EQ(ReadFileBytes(longName / "history.dat"), HistoryOf(365, SampleDay()));
+}
+
+TEST_F(WindowsEndToEndTest, ReadsAHistoryThatMayOnlyBeRead) {
+  writeSampleHistory();
+  fs::permissions(dir / "history.dat", fs::perms::owner_write | fs::perms::group_write |
+                                           fs::perms::others_write,
+                  fs::perm_options::remove);  // the read-only attribute
+  FileState history = StateOf(dir / "history.dat");
+  WinProcessResult result = run(L" stats.ans");
+  EXPECT_TRUE(SameBytes(kBannerText, result.standardOutput));
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dir / "STATS.ANS")));
+  ExpectUnchanged(history, dir / "history.dat");
+}
+
+TEST_F(WindowsEndToEndTest, AReadOnlyScreenFileIsLeftAsItWas) {
+  writeSampleHistory();
+  WriteFileBytes(dir / "STATS.ANS", "kept");
+  fs::permissions(dir / "STATS.ANS", fs::perms::owner_write | fs::perms::group_write |
+                                         fs::perms::others_write,
+                  fs::perm_options::remove);
+  HANDLE probe = ::CreateFileW((dir / "STATS.ANS").c_str(), GENERIC_WRITE, 0, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(probe);
+    GTEST_SKIP() << "the read-only attribute does not bind here (Wine run as root)";
+  }
+  expectUsage(run(L" stats.ans"), L" stats.ans");
+  EXPECT_EQ(ReadFileBytes(dir / "STATS.ANS"), "kept");
+}
+
+TEST_F(WindowsEndToEndTest, RedirectedOutputIsPlainTextWithCrLf) {
+  writeSampleHistory();
+  WinProcessResult result = run(L" stats.ans", WinOutput::file);
+  EXPECT_TRUE(SameBytes(kBannerText, result.standardOutput));
+  WinProcessResult usage = run(L"", WinOutput::file);
+  EXPECT_TRUE(SameBytes(kUsageText, usage.standardOutput));
+}
+
+TEST_F(WindowsEndToEndTest, TheFitRuleMovesALongPathToItsOwnLine) {
+  writeSampleHistory();
+  std::string fits(64, 'A');     // with ".ANS", 68 characters
+  std::string tooLong(65, 'A');  // 69
+  WinProcessResult one = run(L" " + Wide(fits) + L".ans");
+  EXPECT_NE(one.standardOutput.find("\r\nOutputting: " + fits + ".ANS\r\n"), std::string::npos);
+  WinProcessResult two = run(L" " + Wide(tooLong) + L".ans");
+  EXPECT_NE(two.standardOutput.find("\r\nOutputting: \r\n" + tooLong + ".ANS\r\n"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace bbneat::testing

@@ -1,0 +1,58 @@
+// Runs the built bbneat.exe as a separate Windows process in a directory of
+// its own, with an exact command line and its standard output on a pipe, in
+// a file or on the console this test program has.
+#pragma once
+
+#include <windows.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bbneat::testing {
+
+enum class WinOutput {
+  pipe,     // standard output and standard error are pipes
+  file,     // standard output is a file
+  console,  // standard output is this process's console screen buffer
+};
+
+struct WinRunOptions {
+  // The text after the program's name, exactly as the program is to get it.
+  std::wstring commandTail;
+  std::filesystem::path directory;
+  WinOutput output = WinOutput::pipe;
+  // Called once the program has started, with its process and the handle of
+  // its main thread (still running).
+  std::function<void(const PROCESS_INFORMATION&)> whileRunning;
+  DWORD creationFlags = 0;
+};
+
+// One cell row of the console screen buffer.
+struct ConsoleRow {
+  std::wstring text;
+  std::vector<WORD> attributes;
+};
+
+struct WinProcessResult {
+  bool launched = false;
+  std::string whyNotLaunched;
+  DWORD exitCode = 0xFFFFFFFF;
+  std::string standardOutput;  // the pipe's or the file's bytes
+  std::string standardError;
+  // With WinOutput::console: the screen buffer after the run, and where the
+  // cursor and the colour were left.
+  std::vector<ConsoleRow> screen;
+  COORD cursor = {0, 0};
+  WORD colourAfter = 0;
+};
+
+WinProcessResult RunWindowsProgram(const std::filesystem::path& program,
+                                   const WinRunOptions& options);
+
+// The console screen buffer of this process, if it has one.
+HANDLE OwnConsoleScreen();
+
+}  // namespace bbneat::testing
