@@ -1,101 +1,17 @@
 // The built bbneat.exe, run in fresh data directories on the real Windows
-// file system and console (under Wine on Linux): the bytes it leaves on disk
-// and the text it shows.
-#include <gtest/gtest.h>
+// file system (under Wine on Linux): the bytes it leaves on disk and the text
+// it shows on a redirected output.
 #include <windows.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 
-#include "main/messages.h"
-#include "platform/wide_text.h"
-#include "support/byte_diff.h"
-#include "support/expected_screen.h"
-#include "support/history_fixture.h"
-#include "support/process_runner_win32.h"
-#include "support/scratch_files.h"
+#include "support/windows_e2e_fixture.h"
 
 namespace bbneat::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kBannerText =
-    "BB-NeAT_TaLLY\r\nBy:KeSTReL/MaPLe WoRK.\r\n" + std::string(kContactLine) +
-    "\r\n\r\nOutputting: STATS.ANS\r\n\r\nDone...\r\n";
-const std::string kUsageText =
-    "Usage: bbneat X:\\path\\output_filename\r\n"
-    "Examp: bbneat c:\\renegade\\misc\\neat.ans\r\n"
-    "Note : This MUST be run from your DATA Dir.\r\n";
-
-std::wstring Wide(std::string_view bytes) {
-  std::u16string text = Utf16FromWtf8(bytes).value();
-  return std::wstring(text.begin(), text.end());
-}
-
-std::string Bytes(std::wstring_view text) {
-  return Wtf8FromUtf16(std::u16string(text.begin(), text.end()));
-}
-
-struct FileState {
-  std::string bytes;
-  fs::file_time_type modified;
-};
-
-FileState StateOf(const fs::path& path) {
-  return FileState{ReadFileBytes(path), fs::last_write_time(path)};
-}
-
-void ExpectUnchanged(const FileState& before, const fs::path& path) {
-  FileState after = StateOf(path);
-  EXPECT_EQ(after.bytes.size(), before.bytes.size()) << path;
-  EXPECT_TRUE(after.bytes == before.bytes) << path;
-  EXPECT_TRUE(after.modified == before.modified) << path;
-}
-
-std::vector<std::wstring> NamesIn(const fs::path& directory) {
-  std::vector<std::wstring> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().wstring());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-class WindowsEndToEndTest : public ::testing::Test {
- protected:
-  void writeSampleHistory(const std::wstring& name = L"history.dat") {
-    WriteFileBytes(dir.path() / name, HistoryOf(365, SampleDay()));
-    // An old time, so that any write to the file would show in it.
-    fs::last_write_time(dir.path() / name,
-                        fs::last_write_time(dir.path() / name) - std::chrono::hours(24 * 400));
-  }
-
-  WinProcessResult run(const std::wstring& commandTail, WinOutput output = WinOutput::pipe) {
-    WinRunOptions options;
-    options.commandTail = commandTail;
-    options.directory = dir.path();
-    options.output = output;
-    return launch(options);
-  }
-
-  WinProcessResult launch(const WinRunOptions& options) {
-    WinProcessResult result = RunWindowsProgram(Program(), options);
-    EXPECT_TRUE(result.launched) << result.whyNotLaunched;
-    EXPECT_EQ(result.exitCode, 0u);
-    EXPECT_EQ(result.standardError, "");
-    return result;
-  }
-
-  void expectUsage(const WinProcessResult& result, const std::wstring& commandTail) {
-    EXPECT_TRUE(SameBytes(kUsageText, result.standardOutput)) << Bytes(commandTail);
-  }
-
-  static fs::path Program() { return fs::absolute(BBNEAT_BINARY); }
-
-  TemporaryDirectory dir;
-};
 
 TEST_F(WindowsEndToEndTest, WritesTheSampleScreenAndLeavesTheHistoryAlone) {
   writeSampleHistory();
@@ -292,6 +208,7 @@ TEST_F(WindowsEndToEndTest, TheFitRuleMovesALongPathToItsOwnLine) {
   EXPECT_NE(two.standardOutput.find("\r\nOutputting: \r\n" + tooLong + ".ANS\r\n"),
             std::string::npos);
 }
+
 
 }  // namespace
 }  // namespace bbneat::testing

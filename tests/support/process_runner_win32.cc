@@ -94,7 +94,8 @@ WinProcessResult RunWindowsProgram(const std::filesystem::path& program,
   std::filesystem::path outputFile;
   switch (options.output) {
     case WinOutput::pipe:
-      if (!::CreatePipe(outputRead.out(), outputWrite.out(), &inherited, 0)) {
+      if (!::CreatePipe(outputRead.out(), outputWrite.out(), &inherited,
+                        options.pipeBufferSize)) {
         result.whyNotLaunched = "cannot make a pipe";
         return result;
       }
@@ -108,9 +109,7 @@ WinProcessResult RunWindowsProgram(const std::filesystem::path& program,
     case WinOutput::console: {
       HANDLE screen = OwnConsoleScreen();
       if (screen == nullptr) {
-        result.whyNotLaunched =
-            "this test program has no console; the console cases run in a pseudo-terminal "
-            "of their own (tests/support/with_console.sh)";
+        result.whyNotLaunched = "this test program has no console";
         return result;
       }
       ::DuplicateHandle(::GetCurrentProcess(), screen, ::GetCurrentProcess(),
@@ -159,15 +158,16 @@ WinProcessResult RunWindowsProgram(const std::filesystem::path& program,
     result.standardOutput = ReadFileBytes(outputFile);
     std::filesystem::remove(outputFile);
   }
-  if (options.output == WinOutput::console) {
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (::GetConsoleScreenBufferInfo(OwnConsoleScreen(), &info)) {
-      result.screen = ReadScreen(OwnConsoleScreen(), info);
-      result.cursor = info.dwCursorPosition;
-      result.colourAfter = info.wAttributes;
-    }
-  }
+  if (options.output == WinOutput::console) ReadConsoleSnapshot(OwnConsoleScreen(), result);
   return result;
+}
+
+void ReadConsoleSnapshot(HANDLE console, WinProcessResult& result) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!::GetConsoleScreenBufferInfo(console, &info)) return;
+  result.screen = ReadScreen(console, info);
+  result.cursor = info.dwCursorPosition;
+  result.colourAfter = info.wAttributes;
 }
 
 }  // namespace bbneat::testing

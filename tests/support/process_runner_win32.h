@@ -28,6 +28,9 @@ struct WinRunOptions {
   // its main thread (still running).
   std::function<void(const PROCESS_INFORMATION&)> whileRunning;
   DWORD creationFlags = 0;
+  // Advisory size of the standard output pipe's buffer; a small one holds the
+  // program in its writes until the test reads.
+  DWORD pipeBufferSize = 0;
 };
 
 // One cell row of the console screen buffer.
@@ -51,6 +54,9 @@ struct WinProcessResult {
 
 WinProcessResult RunWindowsProgram(const std::filesystem::path& program,
                                    const WinRunOptions& options);
+
+// Fills in the result's screen, cursor and colour from the console.
+void ReadConsoleSnapshot(HANDLE console, WinProcessResult& result);
 
 // The console screen buffer of this process, if it has one.
 HANDLE OwnConsoleScreen();
