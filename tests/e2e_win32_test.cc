@@ -162,6 +162,20 @@ TEST_F(WindowsEndToEndTest, RefusesTheHistoryByItsShortName) {
   EXPECT_EQ(ReadFileBytes(longName / "history.dat"), HistoryOf(365, SampleDay()));
 }
 
+TEST_F(WindowsEndToEndTest, WritesThroughAUncPath) {
+  writeSampleHistory();
+  // The directory through the administrative share of its own drive.
+  std::wstring local = dir.path().wstring();
+  std::wstring unc = L"\\\\localhost\\" + local.substr(0, 1) + L"$" + local.substr(2);
+  std::error_code error;
+  if (!fs::is_directory(unc, error)) {
+    GTEST_SKIP() << "no share reaches the test directory here (Wine has none)";
+  }
+  run(L" " + unc + L"\\stats.ans");
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dir / "STATS.ANS")));
+  expectUsage(run(L" " + unc + L"\\history.dat"), L"the history by its share");
+}
+
 TEST_F(WindowsEndToEndTest, ReadsAHistoryThatMayOnlyBeRead) {
   writeSampleHistory();
   fs::permissions(dir / "history.dat", fs::perms::owner_write | fs::perms::group_write |
