@@ -181,6 +181,9 @@ TEST_F(WindowsEndToEndTest, ReadsAHistoryThatMayOnlyBeRead) {
   fs::permissions(dir / "history.dat", fs::perms::owner_write | fs::perms::group_write |
                                            fs::perms::others_write,
                   fs::perm_options::remove);  // the read-only attribute
+  // Where the attribute does not bind (Wine run as root), the reading and
+  // writing open succeeds and the fallback is not reached; the unit tests
+  // show its order.
   FileState history = StateOf(dir / "history.dat");
   WinProcessResult result = run(L" stats.ans");
   EXPECT_TRUE(SameBytes(kBannerText, result.standardOutput));
