@@ -201,7 +201,8 @@ TEST_F(WindowsEndToEndTest, AReadOnlyScreenFileIsLeftAsItWas) {
                                OPEN_EXISTING, 0, nullptr);
   if (probe != INVALID_HANDLE_VALUE) {
     ::CloseHandle(probe);
-    GTEST_SKIP() << "the read-only attribute does not bind here (Wine run as root)";
+    GTEST_SKIP() << "the read-only attribute does not bind here (Wine run as root); "
+                    "CTest runs this case again as an unprivileged user";
   }
   expectUsage(run(L" stats.ans"), L" stats.ans");
   EXPECT_EQ(ReadFileBytes(dir / "STATS.ANS"), "kept");
