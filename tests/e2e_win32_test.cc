@@ -176,6 +176,40 @@ TEST_F(WindowsEndToEndTest, WritesThroughAUncPath) {
   expectUsage(run(L" " + unc + L"\\history.dat"), L"the history by its share");
 }
 
+TEST_F(WindowsEndToEndTest, SharesTheHistoryButFailsWhereItIsHeldAlone) {
+  writeSampleHistory();
+  struct Case {
+    DWORD othersMayShare;
+    bool runSucceeds;
+  };
+  for (Case c : {Case{FILE_SHARE_READ | FILE_SHARE_WRITE, true}, Case{0, false}}) {
+    // The board itself has the history open, for reading and writing.
+    HANDLE board = ::CreateFileW((dir / "history.dat").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                 c.othersMayShare, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(board, INVALID_HANDLE_VALUE);
+    WinProcessResult result = run(L" stats.ans");
+    ::CloseHandle(board);
+    if (c.runSucceeds) {
+      EXPECT_TRUE(SameBytes(kBannerText, result.standardOutput));
+      EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dir / "STATS.ANS")));
+      fs::remove(dir / "STATS.ANS");
+    } else {
+      expectUsage(result, L"history held alone");
+      EXPECT_FALSE(fs::exists(dir / "STATS.ANS")) << "nothing is created";
+    }
+  }
+}
+
+TEST_F(WindowsEndToEndTest, DevicesAndDirectoriesTakeTheScreenAsWindowsHandlesThem) {
+  writeSampleHistory();
+  WinProcessResult toNull = run(L" nul");
+  EXPECT_NE(toNull.standardOutput.find("Outputting: NUL\r\n"), std::string::npos)
+      << Visible(toNull.standardOutput);
+  fs::create_directory(dir / "misc");
+  expectUsage(run(L" misc"), L" misc");
+  EXPECT_TRUE(fs::is_directory(dir / "misc"));
+}
+
 TEST_F(WindowsEndToEndTest, ReadsAHistoryThatMayOnlyBeRead) {
   writeSampleHistory();
   fs::permissions(dir / "history.dat", fs::perms::owner_write | fs::perms::group_write |
