@@ -4,6 +4,8 @@
 // if the process has one, so that nothing but the text reaches the file.
 #include <windows.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "platform/console.h"
