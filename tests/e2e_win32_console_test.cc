@@ -15,8 +15,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Break keys go to every process on the console: this test takes them as
+// handled too, without a handler the program would inherit.
+std::atomic<int> breakKeysSeen[2];
+
+BOOL WINAPI TestTakesBreakKeys(DWORD event) {
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) ++breakKeysSeen[event];
+  return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+}
+
 class WindowsConsoleTest : public WindowsEndToEndTest {
- public:
+ protected:
   static constexpr WORD kStartColour = 0x1E;  // yellow on blue: not what the program uses
 
   void SetUp() override {
@@ -63,6 +72,36 @@ class WindowsConsoleTest : public WindowsEndToEndTest {
     EXPECT_EQ(result.colourAfter, kStartColour) << "the console's colour is put back";
   }
 
+  // Sends the key to every process on the console while the program, with the
+  // history read and the screen file written, waits in the banner's write.
+  // Tells whether the key arrived at all.
+  bool runsOnThroughBreakKey(DWORD event) {
+    ::SetConsoleCtrlHandler(TestTakesBreakKeys, TRUE);
+    int seenBefore = breakKeysSeen[event];
+    bool keyCameWhileRunning = false;
+    WinRunOptions options;
+    options.commandTail = L" stats.ans";
+    options.directory = dir.path();
+    options.pipeBufferSize = 1;  // the banner waits in its write until the test reads it
+    options.whileRunning = [&](const PROCESS_INFORMATION& process) {
+      auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      std::error_code error;
+      while (fs::file_size(dir / "STATS.ANS", error) != ExpectedSampleScreen().size() &&
+             std::chrono::steady_clock::now() < giveUp) {
+        ::Sleep(1);
+      }
+      ::Sleep(100);
+      keyCameWhileRunning = ::WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT;
+      ::GenerateConsoleCtrlEvent(event, 0);
+      ::Sleep(300);  // time for the key to reach the program's handler
+    };
+    WinProcessResult result = launch(options);
+    ::SetConsoleCtrlHandler(TestTakesBreakKeys, FALSE);
+    EXPECT_TRUE(keyCameWhileRunning) << "the program ended before the key came";
+    EXPECT_TRUE(SameBytes(kBannerText, result.standardOutput)) << "event " << event;
+    return breakKeysSeen[event] > seenBefore;
+  }
+
   HANDLE screen_ = nullptr;
 };
 
@@ -103,53 +142,14 @@ TEST_F(WindowsConsoleTest, RedirectedTheScreenIsStillCleared) {
   }
 }
 
-// Break keys go to every process on the console: this test takes them as
-// handled too, without a handler the program would inherit.
-std::atomic<int> breakKeysSeen[2];
-
-BOOL WINAPI TestTakesBreakKeys(DWORD event) {
-  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) ++breakKeysSeen[event];
-  return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
-}
-
-// Sends the key to every process on the console while the program, with the
-// history read and the screen file written, waits in the banner's write.
-// Tells whether the key arrived at all.
-bool RunsOnThroughBreakKey(WindowsConsoleTest& test, DWORD event) {
-  ::SetConsoleCtrlHandler(TestTakesBreakKeys, TRUE);
-  int seenBefore = breakKeysSeen[event];
-  bool keyCameWhileRunning = false;
-  WinRunOptions options;
-  options.commandTail = L" stats.ans";
-  options.directory = test.dir.path();
-  options.pipeBufferSize = 1;  // the banner waits in its write until the test reads it
-  options.whileRunning = [&](const PROCESS_INFORMATION& process) {
-    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    std::error_code error;
-    while (fs::file_size(test.dir / "STATS.ANS", error) != ExpectedSampleScreen().size() &&
-           std::chrono::steady_clock::now() < giveUp) {
-      ::Sleep(1);
-    }
-    ::Sleep(100);
-    keyCameWhileRunning = ::WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT;
-    ::GenerateConsoleCtrlEvent(event, 0);
-    ::Sleep(300);  // time for the key to reach the program's handler
-  };
-  WinProcessResult result = test.launch(options);
-  ::SetConsoleCtrlHandler(TestTakesBreakKeys, FALSE);
-  EXPECT_TRUE(keyCameWhileRunning) << "the program ended before the key came";
-  EXPECT_TRUE(SameBytes(kBannerText, result.standardOutput)) << "event " << event;
-  return breakKeysSeen[event] > seenBefore;
-}
-
 TEST_F(WindowsConsoleTest, CtrlCDoesNotStopARun) {
   writeSampleHistory();
-  ASSERT_TRUE(RunsOnThroughBreakKey(*this, CTRL_C_EVENT)) << "Ctrl+C never came";
+  ASSERT_TRUE(runsOnThroughBreakKey(CTRL_C_EVENT)) << "Ctrl+C never came";
 }
 
 TEST_F(WindowsConsoleTest, CtrlBreakDoesNotStopARun) {
   writeSampleHistory();
-  if (!RunsOnThroughBreakKey(*this, CTRL_BREAK_EVENT)) {
+  if (!runsOnThroughBreakKey(CTRL_BREAK_EVENT)) {
     GTEST_SKIP() << "this console does not deliver Ctrl+Break (Wine does not)";
   }
 }

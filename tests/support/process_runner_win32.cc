@@ -1,7 +1,6 @@
 #include "support/process_runner_win32.h"
 
 #include <atomic>
-#include <stdexcept>
 
 #include "support/scratch_files.h"
 

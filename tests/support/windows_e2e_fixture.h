@@ -62,7 +62,7 @@ inline std::vector<std::wstring> NamesIn(const std::filesystem::path& directory)
 }
 
 class WindowsEndToEndTest : public ::testing::Test {
- public:
+ protected:
   void writeSampleHistory(const std::wstring& name = L"history.dat") {
     WriteFileBytes(dir.path() / name, HistoryOf(365, SampleDay()));
     // An old time, so that any write to the file would show in it.
