@@ -1,0 +1,188 @@
+// Fuzzes taking the command line and turning it into the screen file's
+// path on the real file system: separators, "." and "..", letter case,
+// blanks and bytes from 0x80 up. The input is the raw command-line text.
+//
+// The run happens in a board made for the purpose in a temporary directory:
+// a data directory holding history.dat, a hard link and a symbolic link to
+// it, a link to the data directory itself, and directories whose names
+// differ only in letter case or hold bytes from 0x80 up. The file system
+// resolves and identifies paths for real but never opens one: each open is
+// recorded and refused, so no input can create or change a file anywhere.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "history/history_reader.h"
+#include "main/argument.h"
+#include "main/run_failure.h"
+#include "main/screen_file.h"
+
+namespace bbneat::fuzz {
+namespace {
+
+class RecordingFileSystem final : public FileSystem {
+ public:
+  explicit RecordingFileSystem(FileSystem& real) : real_(real) {}
+  std::optional<std::string> resolve(std::string_view path) override { return real_.resolve(path); }
+  std::optional<FileIdentity> identify(const std::string& path) override {
+    return real_.identify(path);
+  }
+  OpenResult open(const std::string& path, FileAccess access) override {
+    opened.push_back(path);
+    Require(access == FileAccess::writeOnly, "the screen file is opened for writing");
+    return {OpenStatus::refused, nullptr};
+  }
+  std::vector<std::string> opened;
+
+ private:
+  FileSystem& real_;
+};
+
+struct Board {
+  std::filesystem::path root;
+  std::unique_ptr<FileSystem> files;
+  std::unique_ptr<HistoryReader> history;
+  std::string currentDirectory;
+  FileIdentity historyIdentity;
+};
+
+Board* board = nullptr;
+
+void RemoveBoard() {
+  std::error_code ignored;
+  std::filesystem::remove_all(board->root, ignored);
+}
+
+void MakeBoard() {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "bbneat-fuzz-XXXXXX").string();
+  Require(::mkdtemp(pattern.data()) != nullptr, "a temporary directory can be made");
+  fs::path root = pattern;
+  fs::path data = root / "board" / "data";
+  fs::create_directories(data);
+  fs::create_directories(root / "board" / "Misc");
+  fs::create_directories(root / "board" / "MISC");
+  fs::create_directories(data / "Stats \xc4\x80\xff");
+  std::FILE* history = std::fopen((data / "history.dat").c_str(), "wb");
+  Require(history != nullptr && std::fclose(history) == 0, "history.dat can be made");
+  fs::create_hard_link(data / "history.dat", data / "HIST.LNK");
+  fs::create_symlink("history.dat", data / "hist.sym");
+  fs::create_symlink(".", data / "Here");
+  fs::create_symlink("../data", root / "board" / "Data.Lnk");
+  Require(::chdir(data.c_str()) == 0, "the data directory can be entered");
+
+  board = new Board{root, OpenSystemFileSystem(), nullptr, "", {}};
+  std::atexit(RemoveBoard);
+  board->history = std::make_unique<HistoryReader>(*board->files);
+  board->history->open();
+  Require(board->history->heldFile().identity.has_value(), "the history has an identity");
+  board->historyIdentity = *board->history->heldFile().identity;
+  board->currentDirectory = fs::current_path().string();
+}
+
+bool HasLowerCaseLetter(std::string_view text) {
+  return text.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string_view::npos;
+}
+
+bool IsRefusedName(std::string_view path) {
+  for (char c : path) {
+    if (c == '*' || c == '?' || static_cast<unsigned char>(c) < 0x20) return true;
+  }
+  return path.empty();
+}
+
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+  std::size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+bool IsCleanAbsolute(std::string_view path) {
+  if (path == "/") return true;
+  if (!path.starts_with('/')) return false;
+  for (std::size_t start = 1; start <= path.size();) {
+    std::size_t end = std::min(path.find('/', start), path.size());
+    std::string_view name = path.substr(start, end - start);
+    if (name.empty() || name == "." || name == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+// Where the path leads, worked out by the standard library's own lexical
+// rules rather than the program's: '\' made '/', then relative to the
+// current directory, dots removed, no trailing separator.
+std::string LexicalTarget(std::string_view path) {
+  std::string slashed(path);
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
+  std::filesystem::path target(slashed);
+  if (!target.has_root_directory()) target = board->currentDirectory / target;
+  std::string normal = target.lexically_normal().string();
+  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  return normal;
+}
+
+void CheckOpenedPath(const std::string& opened, std::string_view outputPath) {
+  Require(IsCleanAbsolute(opened), "the path opened is absolute, with no '.', '..' or empty name");
+  Require(FoldPath(opened) != board->history->heldFile().foldedPath,
+          "the history is never opened as the screen file");
+  std::optional<FileIdentity> identity = board->files->identify(opened);
+  Require(!identity || *identity != board->historyIdentity,
+          "no link to the history is opened as the screen file");
+  Require(FoldPath(opened) == FoldPath(LexicalTarget(WithoutTrailingBlanks(outputPath))),
+          "resolving changes nothing but the letter case of names that exist");
+  Require(board->files->resolve(opened) == opened, "a resolved path resolves to itself");
+}
+
+}  // namespace
+}  // namespace bbneat::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  bbneat::fuzz::MakeBoard();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace bbneat;
+  using bbneat::fuzz::Require;
+  std::string_view raw(reinterpret_cast<const char*>(data), size);
+
+  std::string outputPath;
+  try {
+    outputPath = ReadArgument(raw);
+  } catch (const RunFailure&) {
+    Require(size > kLongestCommandLine, "a command line of up to 126 bytes is taken");
+    return 0;
+  }
+  Require(size <= kLongestCommandLine, "a command line over 126 bytes fails the run");
+  Require(outputPath.empty() || outputPath.front() != ' ', "leading blanks are skipped");
+  Require(!fuzz::HasLowerCaseLetter(outputPath), "ASCII letters are upper-cased");
+  Require(outputPath.find_first_of(std::string_view("\r\0", 2)) == std::string::npos,
+          "the path ends at a CR or NUL");
+  Require(FoldPath(raw).find(FoldPath(outputPath)) != std::string::npos,
+          "nothing but letter case changes in the path");
+
+  fuzz::RecordingFileSystem files(*fuzz::board->files);
+  bool refused = false;
+  try {
+    OpenScreenFile(files, outputPath, fuzz::board->history->heldFile());
+  } catch (const RunFailure&) {
+    refused = true;
+  }
+  Require(refused, "every open is refused here, so the run fails");
+  Require(files.opened.size() <= 1, "the screen file is opened at most once");
+  if (fuzz::IsRefusedName(outputPath)) {
+    Require(files.opened.empty(), "an empty path, a wildcard or a control byte opens nothing");
+  }
+  if (!files.opened.empty()) fuzz::CheckOpenedPath(files.opened.front(), outputPath);
+  return 0;
+}
