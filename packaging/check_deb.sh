@@ -37,7 +37,7 @@ description=$(dpkg-deb -f "$deb" Description)
 [[ $(head -n1 <<<"$description") == "statistics bulletin for Renegade bulletin-board systems" ]] ||
   fail "synopsis is '$(head -n1 <<<"$description")'"
 (($(wc -l <<<"$description") > 1)) || fail "no extended description"
-if awk 'length > 80 { exit 1 }' <<<"$description"; then :; else fail "a description line is over 80 columns"; fi
+awk 'length > 80 { exit 1 }' <<<"$description" || fail "a description line is over 80 columns"
 
 # Dependencies as dpkg-shlibdeps finds them in the binary: none for the
 # static program, else the shared libraries it was linked with.
