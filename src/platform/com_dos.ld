@@ -1,0 +1,34 @@
+/* A DOS .COM image: one segment, loaded at offset 100h above the program
+   segment prefix, code first so that the start-up code is the entry point.
+   The stack sits above .bss: at the top of the segment, or, when
+   __stack_size is given (a program that starts other programs and so gives
+   back the memory it does not use), right above .bss. */
+OUTPUT_FORMAT(elf32-i386)
+OUTPUT_ARCH(i386)
+ENTRY(_start)
+
+SECTIONS
+{
+  . = 0x100;
+  .text : {
+    *(.start)
+    *(.text .text.*)
+  }
+  .rodata : { *(.rodata .rodata.*) }
+  .data : { *(.data .data.*) }
+  /* Static objects must need no code to construct them: nothing runs it. */
+  .init_array : { *(.init_array .init_array.* .ctors .ctors.*) }
+  ASSERT(SIZEOF(.init_array) == 0, "a static object needs a run-time constructor")
+  .bss (NOLOAD) : {
+    __bss_start = .;
+    *(.bss .bss.* COMMON)
+    __bss_end = .;
+  }
+  __stack_top = DEFINED(__stack_size) ? ALIGN(__bss_end + __stack_size, 16) : 0xFFFC;
+  ASSERT(__stack_top <= 0xFFFC, "the program does not fit in one 64 KB segment")
+  /* The memory the program needs, in 16-byte paragraphs from the PSP. */
+  __program_paragraphs = (__stack_top + 15) / 16;
+  /* The command tail of the program segment prefix, below the image. */
+  bbneat_command_tail = 0x80;
+  /DISCARD/ : { *(.eh_frame*) *(.comment) *(.note*) *(.fini_array*) *(.dtors*) }
+}

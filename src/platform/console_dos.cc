@@ -1,0 +1,97 @@
+#include "platform/console_dos.h"
+
+#include "platform/handle_dos.h"
+#include "platform/interrupt_dos.h"
+
+namespace bbneat::dos {
+namespace {
+
+constexpr std::uint16_t kStandardOutput = 1;
+constexpr std::uint16_t kStandardError = 2;
+constexpr std::uint8_t kLightGreyOnBlack = 0x07;
+
+Registers Video(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
+                std::uint16_t dx = 0) {
+  return Service(0x10, ax, bx, cx, dx);
+}
+
+}  // namespace
+
+DosConsole::DosConsole() {
+  DosResult<std::uint16_t> info = DeviceInformation(kStandardOutput);
+  toScreen_ = info && (*info.value & kIsDevice) && (*info.value & kIsConsoleOutput);
+  Registers mode = Video(0x0F00);  // AH: columns, BH: the page shown
+  columns_ = mode.ah();
+  page_ = mode.bh();
+  // EGA and later tell the number of rows; older adapters leave DL as it
+  // was, which is their only size, 25 rows.
+  Registers font = Video(0x1130, 0, 0, 24);
+  rows_ = static_cast<std::uint8_t>(font.dl() + 1);
+  if (columns_ == 0) columns_ = 80;
+}
+
+bool DosConsole::clear() {
+  // Scroll the whole page blank in light grey on black, cursor top left.
+  Video(0x0600, Word(kLightGreyOnBlack, 0), 0,
+        Word(static_cast<std::uint8_t>(rows_ - 1), static_cast<std::uint8_t>(columns_ - 1)));
+  row_ = 0;
+  column_ = 0;
+  Video(0x0200, Word(page_, 0), 0, 0);
+  attribute_ = kLightGreyOnBlack;
+  return true;
+}
+
+bool DosConsole::setForeground(int paletteIndex) {
+  attribute_ = static_cast<std::uint8_t>((attribute_ & 0xF0) | (paletteIndex & 0x0F));
+  return true;
+}
+
+bool DosConsole::write(std::string_view bytes) {
+  if (!toScreen_) return WriteAll(kStandardOutput, bytes);
+  Registers cursor = Video(0x0300, Word(page_, 0));
+  row_ = cursor.dh();
+  column_ = cursor.dl();
+  for (char c : bytes) putCharacter(c);
+  Video(0x0200, Word(page_, 0), 0, Word(row_, column_));
+  return true;
+}
+
+void DosConsole::putCharacter(char c) {
+  if (c == '\r') {
+    column_ = 0;
+  } else if (c == '\n') {
+    newLine();
+  } else {
+    // Every other byte is shown as its code page 437 glyph, in the colour.
+    Video(0x0200, Word(page_, 0), 0, Word(row_, column_));
+    Video(Word(0x09, static_cast<std::uint8_t>(c)), Word(page_, attribute_), 1);
+    if (++column_ == columns_) {
+      column_ = 0;
+      newLine();
+    }
+  }
+}
+
+void DosConsole::newLine() {
+  if (row_ + 1 < rows_) {
+    ++row_;
+    return;
+  }
+  // The bottom line: the page moves up one line, and the new line is blank
+  // in light grey on black, ready for whatever comes next.
+  Video(0x0601, Word(kLightGreyOnBlack, 0), 0,
+        Word(static_cast<std::uint8_t>(rows_ - 1), static_cast<std::uint8_t>(columns_ - 1)));
+}
+
+std::optional<int> DosConsole::cursorColumn() {
+  if (!toScreen_) return std::nullopt;
+  return Video(0x0300, Word(page_, 0)).dl();
+}
+
+void DosConsole::reportEscapedFailure(std::string_view what) {
+  // The last word: nowhere is left to tell of its failure.
+  (void)(WriteAll(kStandardError, "bbneat: ") && WriteAll(kStandardError, what) &&
+         WriteAll(kStandardError, "\r\n"));
+}
+
+}  // namespace bbneat::dos

@@ -1,0 +1,40 @@
+// The console under DOS. On the screen itself, text goes through the BIOS
+// video services in the PC colours, so no ANSI driver is needed; when
+// standard output is redirected (a file, NUL, a serial port), the text goes
+// there as plain bytes and only the clearing reaches the screen.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/console.h"
+
+namespace bbneat::dos {
+
+class DosConsole final : public Console {
+ public:
+  DosConsole();
+  DosConsole(const DosConsole&) = delete;
+  DosConsole& operator=(const DosConsole&) = delete;
+
+  bool clear() override;
+  bool setForeground(int paletteIndex) override;
+  bool write(std::string_view bytes) override;
+  std::optional<int> cursorColumn() override;
+  void reportEscapedFailure(std::string_view what) override;
+
+ private:
+  void putCharacter(char c);
+  void newLine();
+
+  bool toScreen_ = false;
+  // What the BIOS tells of the text mode in use.
+  std::uint8_t page_ = 0;
+  std::uint8_t columns_ = 80;
+  std::uint8_t rows_ = 25;
+  // The colour written with: black background, as clearing leaves it.
+  std::uint8_t attribute_ = 0x07;
+  std::uint8_t row_ = 0;
+  std::uint8_t column_ = 0;
+};
+
+}  // namespace bbneat::dos

@@ -1,0 +1,106 @@
+#include "platform/file_system_dos.h"
+
+#include "platform/handle_dos.h"
+#include "platform/interrupt_dos.h"
+
+namespace bbneat::dos {
+namespace {
+
+std::uint16_t Dos(FileHandle file) { return static_cast<std::uint16_t>(file.value); }
+
+// Empty when DOS cannot tell.
+std::optional<bool> IsDevice(std::uint16_t handle) {
+  DosResult<std::uint16_t> info = DeviceInformation(handle);
+  if (!info) return std::nullopt;
+  return (*info.value & kIsDevice) != 0;
+}
+
+OpenResult Opened(DosResult<std::uint16_t> handle) {
+  OpenResult result;
+  if (!handle) {
+    result.status = handle.error == kAccessDenied ? OpenStatus::accessDenied : OpenStatus::refused;
+    return result;
+  }
+  result.status = OpenStatus::opened;
+  result.handle.value = *handle.value;
+  result.regularFile = IsDevice(*handle.value) == false;
+  return result;
+}
+
+}  // namespace
+
+bool DosFileSystem::resolve(std::string_view path, PathText& absolutePath) {
+  DosPath name(path);
+  char canonical[DosPath::kCapacity] = {};
+  Registers r = ProgramRegisters();
+  r.ax = 0x6000;  // TRUENAME
+  r.si = Near(name.text());
+  r.di = Near(canonical);
+  if (IntCall(0x21, r).carry()) return false;
+  absolutePath.clear();
+  for (std::size_t i = 0; i < sizeof canonical && canonical[i] != '\0'; ++i) {
+    if (!absolutePath.push_back(canonical[i])) return false;
+  }
+  return true;
+}
+
+OpenResult DosFileSystem::open(std::string_view absolutePath, FileAccess access) {
+  DosPath name(absolutePath);
+  std::uint8_t mode = access == FileAccess::readOnly ? kReadDenyNone : kWriteDenyNone;
+  DosResult<std::uint16_t> handle = OpenHandle(name, mode);
+  if (handle || handle.error != kFileNotFound) return Opened(handle);
+  // Created on its own first and then opened as any existing file, since
+  // creating gives a handle for reading and writing that nobody may share.
+  DosResult<std::uint16_t> created = CreateNewFile(name);
+  if (created) {
+    CloseHandle(*created.value);
+  } else if (created.error != kFileExists) {  // someone else's new file does as well
+    return Opened(created);
+  }
+  return Opened(OpenHandle(name, mode));
+}
+
+std::optional<std::uint64_t> DosFileSystem::length(FileHandle file) {
+  DosResult<std::uint32_t> here = SeekHandle(Dos(file), 1, 0);
+  if (!here) return std::nullopt;
+  DosResult<std::uint32_t> end = SeekHandle(Dos(file), 2, 0);
+  if (!end || !SeekHandle(Dos(file), 0, *here.value)) return std::nullopt;
+  return *end.value;
+}
+
+std::optional<std::size_t> DosFileSystem::readAt(FileHandle file, std::uint64_t offset,
+                                                 std::span<std::uint8_t> into) {
+  if (offset > 0xFFFFFFFFu || !SeekHandle(Dos(file), 0, static_cast<std::uint32_t>(offset))) {
+    return std::nullopt;
+  }
+  std::size_t done = 0;
+  while (done < into.size()) {
+    std::size_t wanted = into.size() - done;
+    auto count = static_cast<std::uint16_t>(wanted < 0x8000 ? wanted : 0x8000);
+    DosResult<std::uint16_t> read = ReadHandle(Dos(file), into.data() + done, count);
+    if (!read) return std::nullopt;
+    if (*read.value == 0) break;  // the end of the file
+    done += *read.value;
+  }
+  return done;
+}
+
+bool DosFileSystem::write(FileHandle file, std::string_view bytes) {
+  return WriteAll(Dos(file), bytes);
+}
+
+bool DosFileSystem::cutTo(FileHandle file, std::uint64_t length) {
+  std::optional<bool> device = IsDevice(Dos(file));
+  if (!device) return false;
+  if (*device) return true;
+  if (length > 0xFFFFFFFFu || !SeekHandle(Dos(file), 0, static_cast<std::uint32_t>(length))) {
+    return false;
+  }
+  // A write of no bytes sets the file's end at the position.
+  DosResult<std::uint16_t> cut = WriteHandle(Dos(file), nullptr, 0);
+  return static_cast<bool>(cut);
+}
+
+bool DosFileSystem::close(FileHandle file) { return CloseHandle(Dos(file)); }
+
+}  // namespace bbneat::dos

@@ -1,0 +1,73 @@
+#include "platform/handle_dos.h"
+
+#include "platform/interrupt_dos.h"
+
+namespace bbneat::dos {
+namespace {
+
+template <class T>
+DosResult<T> Result(const Registers& out, T value) {
+  if (out.carry()) return {std::nullopt, out.ax};
+  return {value, 0};
+}
+
+DosResult<std::uint16_t> HandleCall(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx,
+                                    std::uint16_t dx) {
+  Registers out = DosCall(ax, bx, cx, dx);
+  return Result(out, out.ax);
+}
+
+}  // namespace
+
+DosPath::DosPath(std::string_view path) {
+  if (path.size() > kCapacity - 1 || path.find('\0') != std::string_view::npos) return;
+  for (std::size_t i = 0; i < path.size(); ++i) text_[i] = path[i];
+}
+
+DosResult<std::uint16_t> OpenHandle(const DosPath& path, std::uint8_t mode) {
+  return HandleCall(Word(0x3D, mode), 0, 0, Near(path.text()));
+}
+
+DosResult<std::uint16_t> CreateNewFile(const DosPath& path) {
+  return HandleCall(0x5B00, 0, 0, Near(path.text()));
+}
+
+DosResult<std::uint16_t> CreateOrTruncate(const DosPath& path) {
+  return HandleCall(0x3C00, 0, 0, Near(path.text()));
+}
+
+bool CloseHandle(std::uint16_t handle) {
+  return static_cast<bool>(HandleCall(0x3E00, handle, 0, 0));
+}
+
+DosResult<std::uint16_t> WriteHandle(std::uint16_t handle, const void* bytes, std::uint16_t count) {
+  return HandleCall(0x4000, handle, count, Near(bytes));
+}
+
+DosResult<std::uint16_t> ReadHandle(std::uint16_t handle, void* into, std::uint16_t count) {
+  return HandleCall(0x3F00, handle, count, Near(into));
+}
+
+DosResult<std::uint32_t> SeekHandle(std::uint16_t handle, std::uint8_t whence, std::uint32_t offset) {
+  Registers out = DosCall(Word(0x42, whence), handle, static_cast<std::uint16_t>(offset >> 16),
+                          static_cast<std::uint16_t>(offset));
+  return Result(out, (static_cast<std::uint32_t>(out.dx) << 16) | out.ax);
+}
+
+DosResult<std::uint16_t> DeviceInformation(std::uint16_t handle) {
+  Registers out = DosCall(0x4400, handle);
+  return Result(out, out.dx);
+}
+
+bool WriteAll(std::uint16_t handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    // A count of zero would cut the file instead of writing.
+    auto count = static_cast<std::uint16_t>(bytes.size() < 0x8000 ? bytes.size() : 0x8000);
+    DosResult<std::uint16_t> written = WriteHandle(handle, bytes.data(), count);
+    if (!written || *written.value != count) return false;
+    bytes.remove_prefix(count);
+  }
+  return true;
+}
+
+}  // namespace bbneat::dos

@@ -1,0 +1,66 @@
+// The DOS file-handle services (INT 21h) that the console, the file system
+// and the test helper share. Every call reports failure with DOS's error
+// code; none asks the user anything (the critical-error handler answers
+// "fail" for the time of the run).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace bbneat::dos {
+
+inline constexpr std::uint16_t kFileNotFound = 2;
+inline constexpr std::uint16_t kPathNotFound = 3;
+inline constexpr std::uint16_t kAccessDenied = 5;
+inline constexpr std::uint16_t kInvalidHandle = 6;
+inline constexpr std::uint16_t kFileExists = 0x50;
+
+// A DOS result: the value the call gave, or its error code.
+template <class T>
+struct DosResult {
+  std::optional<T> value;
+  std::uint16_t error = 0;
+  explicit operator bool() const { return value.has_value(); }
+};
+
+// A path as DOS takes it: at most 127 characters and a NUL.
+class DosPath {
+ public:
+  static constexpr std::size_t kCapacity = 128;
+  // Empty (and so refused by DOS) when the path is too long or holds a NUL.
+  explicit DosPath(std::string_view path);
+  const char* text() const { return text_; }
+
+ private:
+  char text_[kCapacity + 1] = {};
+};
+
+// Open modes: the access in the low bits, sharing "deny none" above them,
+// so no other program is kept from the file.
+inline constexpr std::uint8_t kReadDenyNone = 0x40;
+inline constexpr std::uint8_t kWriteDenyNone = 0x41;
+inline constexpr std::uint8_t kReadWrite = 0x02;
+
+DosResult<std::uint16_t> OpenHandle(const DosPath& path, std::uint8_t mode);
+// Creates the file, empty, with no attribute set; fails when it exists.
+DosResult<std::uint16_t> CreateNewFile(const DosPath& path);
+// Replaces the file with an empty one (for the test helper's dumps).
+DosResult<std::uint16_t> CreateOrTruncate(const DosPath& path);
+bool CloseHandle(std::uint16_t handle);
+// The bytes DOS stored; fewer than given on a full disk.
+DosResult<std::uint16_t> WriteHandle(std::uint16_t handle, const void* bytes, std::uint16_t count);
+DosResult<std::uint16_t> ReadHandle(std::uint16_t handle, void* into, std::uint16_t count);
+// Moves the position (whence 0: from the start, 1: from here, 2: from the
+// end) and gives the new one.
+DosResult<std::uint32_t> SeekHandle(std::uint16_t handle, std::uint8_t whence, std::uint32_t offset);
+// IOCTL "get device information" (4400h).
+DosResult<std::uint16_t> DeviceInformation(std::uint16_t handle);
+
+inline constexpr std::uint16_t kIsDevice = 0x80;
+inline constexpr std::uint16_t kIsConsoleOutput = 0x02;
+
+// Writes all the bytes; false on an error or a short write.
+bool WriteAll(std::uint16_t handle, std::string_view bytes);
+
+}  // namespace bbneat::dos

@@ -1,0 +1,94 @@
+/*
+ * bbneat_int_call: the one place where the DOS build issues an interrupt.
+ * Called from code compiled with -m16 -mregparm=3: the return address
+ * takes four bytes on the stack and the arguments come in registers:
+ *   bbneat_int_call(uint8_t vector [AL], const Registers* in [EDX],
+ *                   Registers* out [ECX])
+ * Registers holds ax, bx, cx, dx, si, di, bp, ds, es, flags, 16 bits each.
+ *
+ * Older DOS versions give back no register intact from some services
+ * (EXEC among them), so the stack is kept in the code segment across the
+ * interrupt rather than trusted to survive it.
+ */
+        .code16
+        .text
+        .globl  bbneat_int_call
+        .type   bbneat_int_call, @function
+bbneat_int_call:
+        pushl   %ebp
+        pushl   %ebx
+        pushl   %esi
+        pushl   %edi
+        pushw   %ds
+        pushw   %es
+        pushl   %ecx                    /* out, for after the interrupt */
+        movb    %al, %cs:int_vector
+        jmp     1f                      /* no stale INT byte in the queue */
+1:      movl    %esp, %cs:saved_esp
+        movw    %ss, %cs:saved_ss
+        movl    %edx, %esi
+        movw    2(%si), %bx
+        movw    4(%si), %cx
+        movw    6(%si), %dx
+        movw    10(%si), %di
+        movw    12(%si), %bp
+        movw    16(%si), %es
+        movw    0(%si), %ax
+        pushw   14(%si)
+        movw    8(%si), %si
+        popw    %ds
+        .byte   0xcd                    /* INT imm8 */
+int_vector:
+        .byte   0
+        movw    %cs:saved_ss, %ss       /* the next move is not interrupted */
+        movl    %cs:saved_esp, %esp
+        pushfw
+        pushw   %ds
+        pushw   %si
+        pushw   %cs
+        popw    %ds
+        movl    6(%esp), %esi           /* out, under what was just pushed */
+        movw    %ax, 0(%si)
+        movw    %bx, 2(%si)
+        movw    %cx, 4(%si)
+        movw    %dx, 6(%si)
+        popw    8(%si)
+        movw    %di, 10(%si)
+        movw    %bp, 12(%si)
+        popw    14(%si)
+        movw    %es, 16(%si)
+        popw    18(%si)
+        popl    %ecx
+        popw    %es
+        popw    %ds
+        popl    %edi
+        popl    %esi
+        popl    %ebx
+        popl    %ebp
+        cld
+        retl
+        .size   bbneat_int_call, . - bbneat_int_call
+
+/* Ctrl-C and Ctrl-Break (INT 23h): returning with IRET tells DOS to go on
+   with the call it was in, as if no key had been pressed. */
+        .globl  bbneat_ignore_break
+bbneat_ignore_break:
+        iret
+
+/* Critical errors (INT 24h): drive not ready, write-protected disk, read
+   fault. AL=3 answers "fail": the DOS call in progress returns an error to
+   the program and nobody is asked "Abort, Retry, Fail?". */
+        .globl  bbneat_fail_critical_error
+bbneat_fail_critical_error:
+        movb    $3, %al
+        iret
+
+        /* Kept in the code segment, which a .COM program may write, so
+           that they are found with nothing but CS known. */
+        .balign 4
+saved_esp:
+        .long   0
+saved_ss:
+        .word   0
+
+        .section .note.GNU-stack, "", @progbits

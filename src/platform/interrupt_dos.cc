@@ -1,0 +1,32 @@
+#include "platform/interrupt_dos.h"
+
+// In int_call_dos.S; arguments in EAX, EDX and ECX (-mregparm=3).
+extern "C" void bbneat_int_call(std::uint8_t vector, const bbneat::dos::Registers* in,
+                                bbneat::dos::Registers* out);
+
+namespace bbneat::dos {
+
+Registers ProgramRegisters() {
+  Registers r;
+  r.ds = bbneat_program_segment;
+  r.es = bbneat_program_segment;
+  return r;
+}
+
+Registers IntCall(std::uint8_t vector, const Registers& in) {
+  Registers out;
+  bbneat_int_call(vector, &in, &out);
+  return out;
+}
+
+Registers Service(std::uint8_t vector, std::uint16_t ax, std::uint16_t bx, std::uint16_t cx,
+                  std::uint16_t dx) {
+  Registers r = ProgramRegisters();
+  r.ax = ax;
+  r.bx = bx;
+  r.cx = cx;
+  r.dx = dx;
+  return IntCall(vector, r);
+}
+
+}  // namespace bbneat::dos

@@ -1,0 +1,68 @@
+// The one way into DOS and the BIOS: every INT the DOS build issues goes
+// through IntCall with the registers spelled out, so no assembly is spread
+// through the rest of the platform layer.
+#pragma once
+
+#include <cstdint>
+
+namespace bbneat::dos {
+
+// The 16-bit registers that the DOS and BIOS services take and give back.
+// The field order is fixed: IntCall loads and stores them by offset.
+struct Registers {
+  std::uint16_t ax = 0;
+  std::uint16_t bx = 0;
+  std::uint16_t cx = 0;
+  std::uint16_t dx = 0;
+  std::uint16_t si = 0;
+  std::uint16_t di = 0;
+  std::uint16_t bp = 0;
+  std::uint16_t ds = 0;
+  std::uint16_t es = 0;
+  std::uint16_t flags = 0;  // given back only; the carry flag reports a DOS error
+
+  bool carry() const { return (flags & 1u) != 0; }
+  std::uint8_t al() const { return static_cast<std::uint8_t>(ax); }
+  std::uint8_t ah() const { return static_cast<std::uint8_t>(ax >> 8); }
+  std::uint8_t bh() const { return static_cast<std::uint8_t>(bx >> 8); }
+  std::uint8_t dl() const { return static_cast<std::uint8_t>(dx); }
+  std::uint8_t dh() const { return static_cast<std::uint8_t>(dx >> 8); }
+};
+
+// The segment the program was loaded in; a .COM program's code, data and
+// stack all share it.
+extern "C" std::uint16_t bbneat_program_segment;
+
+inline constexpr std::uint16_t Word(std::uint8_t high, std::uint8_t low) {
+  return static_cast<std::uint16_t>((high << 8) | low);
+}
+
+// An offset in the program's segment, as DOS takes a near pointer.
+inline std::uint16_t Near(const void* pointer) {
+  return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(pointer));
+}
+
+// Registers with DS and ES set to the program's own segment, where the
+// services find and leave their buffers.
+Registers ProgramRegisters();
+
+// Issues INT `vector` with the registers of `in` and gives back those the
+// service leaves. The stack, the direction flag and the registers the
+// compiler keeps across calls are put back whatever the service does.
+Registers IntCall(std::uint8_t vector, const Registers& in);
+
+// The common case: AX to DX given, the rest as ProgramRegisters() has them.
+Registers Service(std::uint8_t vector, std::uint16_t ax, std::uint16_t bx = 0,
+                  std::uint16_t cx = 0, std::uint16_t dx = 0);
+
+inline Registers DosCall(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
+                         std::uint16_t dx = 0) {
+  return Service(0x21, ax, bx, cx, dx);
+}
+
+// Interrupt handlers, for DOS to call (INT 23h and INT 24h) while the
+// program runs.
+extern "C" const char bbneat_ignore_break[];
+extern "C" const char bbneat_fail_critical_error[];
+
+}  // namespace bbneat::dos

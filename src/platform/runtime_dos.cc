@@ -1,0 +1,86 @@
+// What the compiler and the standard headers expect a hosted C library to
+// provide, written for the DOS build, which links no library at all (the
+// compiler's own support library is 32-bit code and would fail in real mode).
+#include <bits/functexcept.h>
+
+#include <cstddef>
+#include <initializer_list>
+#include <cstdint>
+
+#include "platform/interrupt_dos.h"
+
+
+extern "C" {
+
+void* memcpy(void* to, const void* from, std::size_t count) {
+  auto* t = static_cast<unsigned char*>(to);
+  auto* f = static_cast<const unsigned char*>(from);
+  while (count-- > 0) *t++ = *f++;
+  return to;
+}
+
+void* memmove(void* to, const void* from, std::size_t count) {
+  auto* t = static_cast<unsigned char*>(to);
+  auto* f = static_cast<const unsigned char*>(from);
+  if (t < f) return memcpy(to, from, count);
+  while (count-- > 0) t[count] = f[count];
+  return to;
+}
+
+void* memset(void* to, int byte, std::size_t count) {
+  auto* t = static_cast<unsigned char*>(to);
+  while (count-- > 0) *t++ = static_cast<unsigned char>(byte);
+  return to;
+}
+
+int memcmp(const void* a, const void* b, std::size_t count) {
+  auto* x = static_cast<const unsigned char*>(a);
+  auto* y = static_cast<const unsigned char*>(b);
+  for (; count > 0; --count, ++x, ++y) {
+    if (*x != *y) return *x < *y ? -1 : 1;
+  }
+  return 0;
+}
+
+void* memchr(const void* bytes, int byte, std::size_t count) {
+  auto* b = static_cast<const unsigned char*>(bytes);
+  for (; count > 0; --count, ++b) {
+    if (*b == static_cast<unsigned char>(byte)) return const_cast<unsigned char*>(b);
+  }
+  return nullptr;
+}
+
+std::size_t strlen(const char* text) {
+  std::size_t length = 0;
+  while (text[length] != '\0') ++length;
+  return length;
+}
+
+// Ends the program with the status as its DOS exit code (ERRORLEVEL).
+[[noreturn]] void bbneat_exit(int status) {
+  bbneat::dos::DosCall(bbneat::dos::Word(0x4C, static_cast<std::uint8_t>(status)));
+  __builtin_unreachable();
+}
+
+}  // extern "C"
+
+namespace {
+
+// A fault in the program itself, not in the run: said on standard error,
+// then the program ends, as every run does, with exit code 0.
+[[noreturn]] void Die(const char* what) {
+  static constexpr char kPrefix[] = "bbneat: internal error: ";
+  for (const char* text : {kPrefix, what, "\r\n"}) {
+    bbneat::dos::DosCall(0x4000, 2, static_cast<std::uint16_t>(strlen(text)),  // to standard error
+                         bbneat::dos::Near(text));
+  }
+  bbneat_exit(0);
+}
+
+}  // namespace
+
+extern "C" void __cxa_pure_virtual() { Die("pure virtual call"); }
+
+namespace std {
+void __throw_out_of_range_fmt(const char*, ...) { Die("index out of range"); }
+}  // namespace std

@@ -1,0 +1,44 @@
+/*
+ * Start-up of a DOS .COM program built with g++ -m16. DOS loads the image
+ * at offset 100h of one segment that CS, DS, ES and SS all hold, with the
+ * program segment prefix below it, and jumps to its first byte. Code built
+ * for 32-bit registers needs their upper halves clear (ESP's above all,
+ * since every stack access goes through it), a zeroed .bss and no run-time
+ * constructors (the linker script refuses any).
+ */
+        .code16
+        .section .start, "ax"
+        .globl  _start
+_start:
+        cld
+        movl    $__stack_top, %esp
+        xorl    %eax, %eax
+        xorl    %ebx, %ebx
+        xorl    %ecx, %ecx
+        xorl    %edx, %edx
+        xorl    %esi, %esi
+        xorl    %edi, %edi
+        xorl    %ebp, %ebp
+        movw    $__bss_start, %di
+        movw    $__bss_end, %cx
+        subw    %di, %cx
+        rep stosb
+        movw    %cs, bbneat_program_segment
+        pushl   $no_arguments           /* argv: the list holds no word */
+        pushl   $0                      /* argc */
+        calll   main
+        pushl   %eax
+        calll   bbneat_exit             /* does not return */
+
+        .section .rodata
+        .balign 4
+no_arguments:
+        .long   0
+
+        .data
+        .globl  bbneat_program_segment
+        .balign 2
+bbneat_program_segment:
+        .word   0
+
+        .section .note.GNU-stack, "", @progbits

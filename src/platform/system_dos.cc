@@ -1,0 +1,97 @@
+// The process under DOS, set up for one run and put back after it: break
+// keys cannot stop the run, a disk or device error fails the call that met
+// it instead of asking "Abort, Retry, Fail?" in the middle of a nightly
+// event, and no file of the run can take the number of a standard handle.
+#include <cstdint>
+
+#include "common/fixed_text.h"
+#include "platform/console_dos.h"
+#include "platform/file_system_dos.h"
+#include "platform/handle_dos.h"
+#include "platform/interrupt_dos.h"
+#include "platform/system.h"
+
+// The command tail of the program segment prefix: a length byte, then the
+// text as typed after the program's name, ended by a carriage return.
+extern "C" const unsigned char bbneat_command_tail[128];
+
+namespace bbneat {
+namespace {
+
+using dos::IntCall;
+using dos::ProgramRegisters;
+using dos::Registers;
+using dos::Word;
+
+struct Vector {
+  std::uint16_t segment = 0;
+  std::uint16_t offset = 0;
+};
+
+Vector GetVector(std::uint8_t number) {
+  Registers out = dos::DosCall(Word(0x35, number));
+  return {out.es, out.bx};
+}
+
+void SetVector(std::uint8_t number, Vector handler) {
+  Registers r = ProgramRegisters();
+  r.ax = Word(0x25, number);
+  r.ds = handler.segment;
+  r.dx = handler.offset;
+  IntCall(0x21, r);
+}
+
+Vector OwnHandler(const char* handler) { return {dos::bbneat_program_segment, dos::Near(handler)}; }
+
+std::uint8_t BreakChecking() { return dos::DosCall(0x3300).dl(); }
+
+void SetBreakChecking(std::uint8_t on) { dos::DosCall(0x3301, 0, 0, on); }
+
+// A program may be started with a standard handle closed (its parent closed
+// it before EXEC). DOS gives the next open the lowest free handle, so the
+// history would take that number and the console's text would be written
+// into it. Each closed one is opened on the null device first.
+void FillClosedStandardHandles() {
+  const dos::DosPath null("NUL");
+  for (std::uint16_t handle = 0; handle <= 2; ++handle) {
+    dos::DosResult<std::uint16_t> info = dos::DeviceInformation(handle);
+    if (info || info.error != dos::kInvalidHandle) continue;
+    dos::DosResult<std::uint16_t> opened = dos::OpenHandle(null, dos::kReadWrite);
+    if (opened && *opened.value != handle) dos::CloseHandle(*opened.value);
+  }
+}
+
+using CommandLine = FixedText<kLongestCommandLine + 1>;
+
+// The text after the program's name, exactly as DOS keeps it; one character
+// past the limit is enough for the run to refuse a tail too long.
+CommandLine RawArgumentText() {
+  CommandLine text;
+  std::size_t length = bbneat_command_tail[0];
+  for (std::size_t i = 1; i <= length && i < sizeof bbneat_command_tail; ++i) {
+    if (!text.push_back(static_cast<char>(bbneat_command_tail[i]))) break;
+  }
+  return text;
+}
+
+}  // namespace
+
+void RunOnSystem(int, char**, RunFunction run) {
+  FillClosedStandardHandles();
+  Vector savedBreakHandler = GetVector(0x23);
+  Vector savedCriticalErrorHandler = GetVector(0x24);
+  std::uint8_t savedBreakChecking = BreakChecking();
+  SetVector(0x23, OwnHandler(dos::bbneat_ignore_break));
+  SetVector(0x24, OwnHandler(dos::bbneat_fail_critical_error));
+  SetBreakChecking(0);
+  {
+    dos::DosConsole console;
+    dos::DosFileSystem files;
+    run(console, files, RawArgumentText());
+  }
+  SetBreakChecking(savedBreakChecking);
+  SetVector(0x24, savedCriticalErrorHandler);
+  SetVector(0x23, savedBreakHandler);
+}
+
+}  // namespace bbneat
