@@ -36,6 +36,7 @@ bool DosConsole::clear() {
         Word(static_cast<std::uint8_t>(rows_ - 1), static_cast<std::uint8_t>(columns_ - 1)));
   row_ = 0;
   column_ = 0;
+  wrapPending_ = false;
   Video(0x0200, Word(page_, 0), 0, 0);
   attribute_ = kLightGreyOnBlack;
   return true;
@@ -49,6 +50,7 @@ bool DosConsole::setForeground(int paletteIndex) {
 bool DosConsole::write(std::string_view bytes) {
   if (!toScreen_) return WriteAll(kStandardOutput, bytes);
   Registers cursor = Video(0x0300, Word(page_, 0));
+  if (cursor.dh() != row_ || cursor.dl() != column_) wrapPending_ = false;  // moved by another
   row_ = cursor.dh();
   column_ = cursor.dl();
   for (char c : bytes) putCharacter(c);
@@ -59,20 +61,27 @@ bool DosConsole::write(std::string_view bytes) {
 void DosConsole::putCharacter(char c) {
   if (c == '\r') {
     column_ = 0;
+    wrapPending_ = false;
   } else if (c == '\n') {
     newLine();
   } else {
+    if (wrapPending_) {
+      column_ = 0;
+      newLine();
+    }
     // Every other byte is shown as its code page 437 glyph, in the colour.
     Video(0x0200, Word(page_, 0), 0, Word(row_, column_));
     Video(Word(0x09, static_cast<std::uint8_t>(c)), Word(page_, attribute_), 1);
-    if (++column_ == columns_) {
-      column_ = 0;
-      newLine();
+    if (column_ + 1 < columns_) {
+      ++column_;
+    } else {
+      wrapPending_ = true;
     }
   }
 }
 
 void DosConsole::newLine() {
+  wrapPending_ = false;
   if (row_ + 1 < rows_) {
     ++row_;
     return;
@@ -85,6 +94,7 @@ void DosConsole::newLine() {
 
 std::optional<int> DosConsole::cursorColumn() {
   if (!toScreen_) return std::nullopt;
+  if (wrapPending_) return columns_;  // the line is full
   return Video(0x0300, Word(page_, 0)).dl();
 }
 

@@ -35,6 +35,10 @@ class DosConsole final : public Console {
   std::uint8_t attribute_ = 0x07;
   std::uint8_t row_ = 0;
   std::uint8_t column_ = 0;
+  // The last column was just written and the cursor waits there: the next
+  // character shown goes to the next line, a line end only ends this one.
+  // So text that fills a line exactly is followed by no empty line.
+  bool wrapPending_ = false;
 };
 
 }  // namespace bbneat::dos

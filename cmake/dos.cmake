@@ -1,0 +1,97 @@
+# bbneat.com, the DOS build: the same core as every other build with the DOS
+# platform layer under it, compiled by the host's g++ for 16-bit real mode
+# (-m16: 32-bit code with operand-size prefixes, run by any 386 or later) and
+# linked by GNU ld into one 64 KB .COM segment. No C or C++ library is linked:
+# runtime_dos.cc gives what the compiler's code calls for. The end-to-end
+# tests run the program under DOSBox; they are labelled "dos".
+enable_language(ASM)
+
+find_program(BBNEAT_OBJCOPY NAMES objcopy ${CMAKE_OBJCOPY} REQUIRED)
+
+set(BBNEAT_DOS_OPTIONS
+  -m16 -march=i386 -Os
+  # No run-time library stands behind the code: no exceptions, no RTTI, no
+  # guard for static locals, no stack protector, no unwind tables.
+  -ffreestanding -fno-exceptions -fno-rtti -fno-threadsafe-statics
+  -fno-stack-protector -fno-asynchronous-unwind-tables -fno-pic
+  # Smaller code: arguments in registers, a 4-byte stack alignment (no SSE
+  # in real mode), whole-program optimisation and unused code dropped.
+  -mregparm=3 -mpreferred-stack-boundary=2 -flto -ffunction-sections -fdata-sections
+  # The loops of memset and memcpy must not be turned into calls to themselves.
+  -fno-tree-loop-distribute-patterns)
+
+# What both DOS programs stand on: start-up, the one interrupt call, the
+# handle services and the runtime support.
+add_library(bbneat_dos_base OBJECT
+  src/platform/start_dos.S
+  src/platform/int_call_dos.S
+  src/platform/interrupt_dos.cc
+  src/platform/handle_dos.cc
+  src/platform/runtime_dos.cc
+)
+# Functions the compiler itself calls (memcpy and the like) must still exist
+# when the link-time optimiser is done, so they are compiled to plain code.
+set_source_files_properties(src/platform/runtime_dos.cc PROPERTIES COMPILE_OPTIONS -fno-lto)
+
+add_library(bbneat_dos_program OBJECT
+  src/history/history_reader.cc
+  src/history/history_record.cc
+  src/main/argument.cc
+  src/main/console_lines.cc
+  src/main/main.cc
+  src/main/messages.cc
+  src/main/run.cc
+  src/main/screen_file.cc
+  src/numtext/numtext.cc
+  src/screen/stats_screen.cc
+  src/platform/console_dos.cc
+  src/platform/file_system_dos.cc
+  src/platform/system_dos.cc
+)
+foreach(target bbneat_dos_base bbneat_dos_program)
+  target_include_directories(${target} PRIVATE src)
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${BBNEAT_DOS_OPTIONS}>
+                                           $<$<COMPILE_LANGUAGE:ASM>:-m16>)
+endforeach()
+
+# The link compiles the whole program (-flto), so it warns as the compiler does.
+set(BBNEAT_DOS_LINK_WARNINGS -Wall -Wextra -Wpedantic)
+if(BBNEAT_WERROR)
+  list(APPEND BBNEAT_DOS_LINK_WARNINGS -Werror)
+endif()
+
+set(BBNEAT_DOS_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/src/platform/com_dos.ld)
+
+# Links the object libraries into NAME.com in the build directory.
+# STACK_SIZE gives the program a stack of its own size above .bss instead of
+# the rest of the segment (for one that starts other programs).
+function(bbneat_dos_com name)
+  cmake_parse_arguments(PARSE_ARGV 1 COM "" "STACK_SIZE" "OBJECTS")
+  set(objects)
+  foreach(library IN LISTS COM_OBJECTS)
+    list(APPEND objects $<TARGET_OBJECTS:${library}>)
+  endforeach()
+  set(stack)
+  if(COM_STACK_SIZE)
+    set(stack -Wl,--defsym=__stack_size=${COM_STACK_SIZE})
+  endif()
+  set(elf ${CMAKE_CURRENT_BINARY_DIR}/${name}.elf)
+  set(com ${CMAKE_CURRENT_BINARY_DIR}/${name}.com)
+  add_custom_command(OUTPUT ${com}
+    COMMAND ${CMAKE_CXX_COMPILER} ${BBNEAT_DOS_OPTIONS} ${BBNEAT_DOS_LINK_WARNINGS} -nostdlib -static
+            -Wl,--build-id=none -Wl,--no-warn-rwx-segments -Wl,--gc-sections
+            ${stack} -Wl,-T,${BBNEAT_DOS_LINKER_SCRIPT} -o ${elf} ${objects}
+    COMMAND ${BBNEAT_OBJCOPY} -O binary ${elf} ${com}
+    DEPENDS ${COM_OBJECTS} ${objects} ${BBNEAT_DOS_LINKER_SCRIPT}
+    COMMENT "Linking ${name}.com"
+    COMMAND_EXPAND_LISTS
+    VERBATIM)
+  add_custom_target(${name}_com ALL DEPENDS ${com})
+  set_target_properties(${name}_com PROPERTIES COM_FILE ${com})
+endfunction()
+
+bbneat_dos_com(bbneat OBJECTS bbneat_dos_program bbneat_dos_base)
+set(BBNEAT_COM ${CMAKE_CURRENT_BINARY_DIR}/bbneat.com)
+
+include(${PROJECT_SOURCE_DIR}/packaging/dos.cmake)
+# Its tests (tests/dos) are added from tests/, beside GoogleTest.

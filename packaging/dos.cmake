@@ -1,0 +1,26 @@
+# The DOS release, bbneat-<version>-dos.zip, as a board's file area carries
+# it: BBNEAT.COM, README.TXT and FILE_ID.DIZ side by side at the top of the
+# archive (where board software looks for the description), the texts in
+# code page 437 with CR LF line ends. `cpack --preset dos` makes it from the
+# files staged here, with a CPack configuration of its own, apart from the
+# Debian package of the same build directory.
+set(BBNEAT_DOS_STAGE ${PROJECT_BINARY_DIR}/dos-package)
+set(staged ${BBNEAT_DOS_STAGE}/BBNEAT.COM)
+add_custom_command(OUTPUT ${BBNEAT_DOS_STAGE}/BBNEAT.COM
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${BBNEAT_DOS_STAGE}
+  COMMAND ${CMAKE_COMMAND} -E copy ${BBNEAT_COM} ${BBNEAT_DOS_STAGE}/BBNEAT.COM
+  DEPENDS ${BBNEAT_COM}
+  VERBATIM)
+foreach(text README.TXT FILE_ID.DIZ)
+  set(source ${PROJECT_SOURCE_DIR}/packaging/dos/${text})
+  add_custom_command(OUTPUT ${BBNEAT_DOS_STAGE}/${text}
+    COMMAND ${CMAKE_COMMAND} -DIN=${source} -DOUT=${BBNEAT_DOS_STAGE}/${text}
+            -P ${PROJECT_SOURCE_DIR}/packaging/dos_text.cmake
+    DEPENDS ${source} ${PROJECT_SOURCE_DIR}/packaging/dos_text.cmake
+    VERBATIM)
+  list(APPEND staged ${BBNEAT_DOS_STAGE}/${text})
+endforeach()
+add_custom_target(bbneat_dos_package_files ALL DEPENDS ${staged})
+
+configure_file(${PROJECT_SOURCE_DIR}/packaging/CPackDosConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/CPackDosConfig.cmake @ONLY)

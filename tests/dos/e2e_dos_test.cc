@@ -1,0 +1,543 @@
+// bbneat.com run under DOSBox, started by CPROBE.COM the way a board's event
+// starts it, in fresh data directories on a folder that DOSBox mounts as
+// drive C:. Each test gathers its runs into one DOSBox start, then checks
+// the bytes left on disk, the redirected output, and the screen cell by
+// cell with the cursor and the break-checking setting before and after.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "main/messages.h"
+#include "support/byte_diff.h"
+#include "support/expected_screen.h"
+#include "support/history_fixture.h"
+#include "support/process_runner.h"
+#include "support/scratch_files.h"
+
+namespace bbneat::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint8_t kLightGreyOnBlack = 0x07;
+constexpr std::uint8_t kProbePatternAttribute = 0x1E;
+
+// A line of the screen as expected: its text from column 0, in one colour.
+struct ScreenLine {
+  std::string text;
+  std::uint8_t attribute = kLightGreyOnBlack;
+};
+
+std::vector<ScreenLine> BannerLines(const std::string& progressLine) {
+  return {{"BB-NeAT_TaLLY", 0x01},
+          {"By:KeSTReL/MaPLe WoRK.", 0x09},
+          {std::string(kContactLine), 0x03},
+          {"", 0x03},
+          {progressLine, 0x0B},
+          {"", 0x0F},
+          {"Done...", 0x0F}};
+}
+
+const std::vector<ScreenLine> kUsageLines = {
+    {"Usage: bbneat X:\\path\\output_filename", 0x04},
+    {"Examp: bbneat c:\\renegade\\misc\\neat.ans", 0x0C},
+    {"Note : This MUST be run from your DATA Dir.", 0x0E}};
+
+std::string PlainText(const std::vector<ScreenLine>& lines) {
+  std::string text;
+  for (const ScreenLine& line : lines) text += line.text + "\r\n";
+  return text;
+}
+
+void WriteNewFile(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  WriteFileBytes(path, bytes);
+}
+
+// What CPROBE.COM recorded of one run (its dump file's layout).
+struct ScreenDump {
+  bool recorded = false;
+  int breakBefore = -1, rowBefore = -1, columnBefore = -1;
+  bool execFailed = true;
+  int exitCode = -1;
+  int breakAfter = -1, row = -1, column = -1, rows = 0, columns = 0;
+  std::string characters;  // row by row
+  std::string attributes;
+
+  static ScreenDump Parse(const std::string& bytes) {
+    ScreenDump d;
+    if (bytes.size() < 10) return d;
+    auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
+    d.breakBefore = at(0), d.rowBefore = at(1), d.columnBefore = at(2);
+    d.execFailed = at(3) != 0, d.exitCode = at(4);
+    d.breakAfter = at(5), d.row = at(6), d.column = at(7), d.rows = at(8), d.columns = at(9);
+    std::size_t cells = static_cast<std::size_t>(d.rows) * d.columns;
+    if (bytes.size() != 10 + 2 * cells) return d;
+    for (std::size_t i = 0; i < cells; ++i) {
+      d.characters.push_back(bytes[10 + 2 * i]);
+      d.attributes.push_back(bytes[11 + 2 * i]);
+    }
+    d.recorded = true;
+    return d;
+  }
+};
+
+// Every cell: the lines' text in their colour from the top left, all else
+// blank in light grey on black, so nothing of the probe's pattern is left.
+::testing::AssertionResult ScreenShows(const ScreenDump& dump, const std::vector<ScreenLine>& lines) {
+  if (!dump.recorded) return ::testing::AssertionFailure() << "no screen was recorded";
+  for (int r = 0; r < dump.rows; ++r) {
+    const ScreenLine blank;
+    const ScreenLine& line = r < static_cast<int>(lines.size()) ? lines[r] : blank;
+    for (int c = 0; c < dump.columns; ++c) {
+      std::size_t i = static_cast<std::size_t>(r) * dump.columns + c;
+      bool inText = c < static_cast<int>(line.text.size());
+      char character = inText ? line.text[c] : ' ';
+      std::uint8_t attribute = inText ? line.attribute : kLightGreyOnBlack;
+      if (dump.characters[i] != character ||
+          static_cast<std::uint8_t>(dump.attributes[i]) != attribute) {
+        std::string shown = dump.characters.substr(static_cast<std::size_t>(r) * dump.columns,
+                                                   dump.columns);
+        return ::testing::AssertionFailure()
+               << "row " << r << " column " << c << ": '" << dump.characters[i] << "' in "
+               << std::hex << int(static_cast<std::uint8_t>(dump.attributes[i]))
+               << ", expected '" << character << "' in " << int(attribute) << std::dec
+               << "; the row reads \"" << shown << "\"";
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// One start of bbneat.com: where, with what command tail, and how.
+struct DosRun {
+  DosRun(std::string tail, std::string in = "DATA")
+      : directory(std::move(in)), commandTail(std::move(tail)) {}
+  DosRun& toFile() {
+    redirected = true;
+    return *this;
+  }
+  DosRun& closing(std::string handles) {
+    closedHandles = std::move(handles);
+    return *this;
+  }
+  DosRun& breakCheckingOff() {
+    breakChecking = false;
+    return *this;
+  }
+
+  std::string directory;       // under C:\, made by the test
+  std::string commandTail;
+  bool redirected = false;     // standard output to a file instead of the console
+  std::string closedHandles;   // standard handles closed before the start ("12")
+  bool breakChecking = true;   // the setting the program finds
+};
+
+struct StartOptions {
+  bool unprivileged = false;            // DOSBox run as nobody when started as root
+  std::vector<fs::path> readOnly = {};  // host files nobody may write
+};
+
+struct DosRunResult {
+  ScreenDump screen;
+  std::string output;  // the redirected standard output
+};
+
+// The folder that DOSBox mounts as C:, with BBNEAT.COM and CPROBE.COM at
+// its top, and the runs of one DOSBox start.
+class DosSession {
+ public:
+  DosSession() {
+    fs::copy_file(BBNEAT_COM, dir / "BBNEAT.COM");
+    fs::copy_file(CPROBE_COM, dir / "CPROBE.COM");
+  }
+
+  const fs::path& root() const { return dir.path(); }
+  fs::path operator/(const std::string& name) const { return dir / name; }
+
+  std::size_t add(const DosRun& run) {
+    runs_.push_back(run);
+    return runs_.size() - 1;
+  }
+
+  // Why DOSBox could not be started as asked; empty when it was.
+  const std::string& notLaunched() const { return notLaunched_; }
+
+  // Runs every run added, in order, in one DOSBox start.
+  std::vector<DosRunResult> start(const StartOptions& how = {}) {
+    std::string batch = "@ECHO OFF\r\n";
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+      const DosRun& run = runs_[i];
+      std::string n = std::to_string(i);
+      fs::create_directories(dir / run.directory);
+      WriteNewFile(dir / ("R" + n + ".CTL"),
+                     "C:\\BBNEAT.COM\n" + run.commandTail + "\n" +
+                         (run.redirected ? "C:\\R" + n + ".OUT" : "") + "\n" +
+                         run.closedHandles + "\n" + (run.breakChecking ? "1" : "0") +
+                         "\nC:\\R" + n + ".DMP\n");
+      batch += "CD \\" + run.directory + "\r\nC:\\CPROBE.COM C:\\R" + n + ".CTL\r\n";
+    }
+    batch += "CD \\\r\n";
+    WriteNewFile(dir / "RUN.BAT", batch);
+    if (how.unprivileged) {
+      for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir.path())) {
+        fs::permissions(entry.path(), entry.is_directory() ? fs::perms::all
+                        : fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::group_write | fs::perms::others_read | fs::perms::others_write,
+                        fs::perm_options::add);
+      }
+      dir.openToEveryone();
+    }
+    for (const fs::path& file : how.readOnly) {
+      fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+    RunOptions options;
+    options.arguments = {dir.path().string()};
+    options.directory = dir.path();
+    options.unprivileged = how.unprivileged;
+    ProcessResult dosbox = RunProgram(DOSBOX_RUNNER, options);
+    if (!dosbox.launched) {
+      notLaunched_ = dosbox.whyNotLaunched;
+      return {};
+    }
+    EXPECT_TRUE(dosbox.exitedNormally && dosbox.exitStatus == 0)
+        << dosbox.whyNotLaunched << dosbox.standardError;
+    std::vector<DosRunResult> results;
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+      std::string n = std::to_string(i);
+      DosRunResult result;
+      fs::path dump = dir / ("R" + n + ".DMP");
+      if (fs::exists(dump)) result.screen = ScreenDump::Parse(ReadFileBytes(dump));
+      if (runs_[i].redirected && fs::exists(dir / ("R" + n + ".OUT"))) {
+        result.output = ReadFileBytes(dir / ("R" + n + ".OUT"));
+      }
+      // Whatever else the test checks, every run ends with exit code 0, and
+      // the break-checking setting is put back as it was found.
+      EXPECT_TRUE(result.screen.recorded) << "run " << i << ": no screen recorded";
+      EXPECT_FALSE(result.screen.execFailed) << "run " << i;
+      EXPECT_EQ(result.screen.exitCode, 0) << "run " << i;
+      EXPECT_EQ(result.screen.breakAfter, runs_[i].breakChecking ? 1 : 0) << "run " << i;
+      results.push_back(result);
+    }
+    runs_.clear();
+    return results;
+  }
+
+ private:
+  TemporaryDirectory dir;
+  std::vector<DosRun> runs_;
+  std::string notLaunched_;
+};
+
+std::vector<std::string> NamesIn(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A data directory's name for the i-th case of a table: "D0", "D1", ...
+std::string CaseDirectory(char letter, std::size_t i) {
+  return std::string(1, letter).append(std::to_string(i));
+}
+
+DayFigures AllFigures(std::int16_t value, std::int16_t days) {
+  DayFigures day;
+  day.dayCount = days;
+  day.activityMinutes = day.callers = day.newUsers = day.posts = day.email = value;
+  day.uploads = day.downloads = day.uploadK = day.downloadK = value;
+  return day;
+}
+
+class DosEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!DOSBOX_FOUND) GTEST_SKIP() << "dosbox is not installed";
+  }
+};
+
+TEST_F(DosEndToEndTest, WritesTheSampleScreenAndShowsTheBannerInItsColours) {
+  DosSession dos;
+  fs::create_directories(dos / "MISC");
+  WriteNewFile(dos / "DATA" / "history.dat", HistoryOf(365, SampleDay()));
+  dos.add(DosRun(" c:\\misc\\neat.ans"));
+  dos.add(DosRun(" c:\\misc\\neat.ans").breakCheckingOff());
+  std::vector<DosRunResult> runs = dos.start();
+  for (const DosRunResult& run : runs) {
+    EXPECT_TRUE(ScreenShows(run.screen, BannerLines("Outputting: C:\\MISC\\NEAT.ANS")));
+    EXPECT_EQ(run.screen.rowBefore, 10) << "the probe's cursor";
+    EXPECT_EQ(run.screen.row, 7) << "the cursor waits below Done...";
+    EXPECT_EQ(run.screen.column, 0);
+  }
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "MISC" / "NEAT.ANS")));
+  EXPECT_EQ(ReadFileBytes(dos / "DATA" / "history.dat"), HistoryOf(365, SampleDay()));
+  EXPECT_EQ(NamesIn(dos / "DATA"), std::vector<std::string>{"history.dat"});
+}
+
+TEST_F(DosEndToEndTest, WritesTheSameScreenBytesAsTheLinuxProgram) {
+  struct Case {
+    const char* name;
+    std::string history;
+  };
+  const Case cases[] = {
+      {"sample", HistoryOf(365, SampleDay())},
+      {"largest", HistoryOf(1, AllFigures(32767, 1))},
+      {"smallest", HistoryOf(1, AllFigures(-32768, 1))},
+      {"zero", HistoryOf(1, AllFigures(0, 1))},
+      {"longest", HistoryOf(32767, AllFigures(-1, 32767)) + std::string(44, 'x')},
+  };
+  DosSession dos;
+  TemporaryDirectory linux;
+  for (const Case& c : cases) {
+    WriteNewFile(dos / c.name / "history.dat", c.history);
+    dos.add(DosRun(" stats.ans", c.name).toFile());
+    fs::create_directory(linux / c.name);
+    WriteNewFile(linux / c.name / "history.dat", c.history);
+    RunOptions options;
+    options.arguments = {"stats.ans"};
+    options.directory = linux / c.name;
+    RunProgram(LINUX_BBNEAT, options);
+  }
+  std::vector<DosRunResult> runs = dos.start();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    std::string screen = ReadFileBytes(linux / c.name / "STATS.ANS");
+    EXPECT_GE(screen.size(), 751u) << c.name;
+    EXPECT_TRUE(SameBytes(screen, ReadFileBytes(dos / c.name / "STATS.ANS"))) << c.name;
+    EXPECT_TRUE(SameBytes(PlainText(BannerLines("Outputting: STATS.ANS")), runs[i].output)) << c.name;
+  }
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "sample" / "STATS.ANS")));
+}
+
+TEST_F(DosEndToEndTest, WithoutAnArgumentShowsTheUsageScreenInItsColours) {
+  DosSession dos;
+  for (std::string tail : {"", "   "}) {
+    DosRun run(tail, CaseDirectory('E', tail.size()));
+    dos.add(tail.empty() ? run : run.breakCheckingOff());
+  }
+  for (const DosRunResult& run : dos.start()) {
+    EXPECT_TRUE(ScreenShows(run.screen, kUsageLines));
+    EXPECT_EQ(run.screen.row, 3);
+    EXPECT_EQ(run.screen.column, 0);
+  }
+  for (const char* directory : {"E0", "E3"}) {
+    EXPECT_EQ(NamesIn(dos / directory), std::vector<std::string>{"HISTORY.DAT"}) << directory;
+    EXPECT_EQ(fs::file_size(dos / directory / "HISTORY.DAT"), 0u) << directory;
+  }
+}
+
+TEST_F(DosEndToEndTest, AHistoryWithoutADayEmptiesTheScreenFile) {
+  struct Case {
+    const char* directory;
+    std::optional<std::string> history;  // none: missing
+  };
+  const Case cases[] = {{"MISSING", std::nullopt},
+                        {"EMPTY", std::string()},
+                        {"SHORT", std::string(44, 'h')},
+                        {"NEGATIVE", std::string(1474560, 'h')}};
+  DosSession dos;
+  for (const Case& c : cases) {
+    if (c.history) WriteNewFile(dos / c.directory / "history.dat", *c.history);
+    WriteNewFile(dos / c.directory / "STATS.ANS", "yesterday's screen");
+    dos.add(DosRun(" stats.ans", c.directory).toFile());
+  }
+  std::vector<DosRunResult> runs = dos.start();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    EXPECT_TRUE(SameBytes(PlainText(kUsageLines), runs[i].output)) << c.directory;
+    EXPECT_EQ(fs::file_size(dos / c.directory / "STATS.ANS"), 0u) << c.directory;
+    fs::path history = dos / c.directory / (c.history ? "history.dat" : "HISTORY.DAT");
+    EXPECT_EQ(ReadFileBytes(history), c.history.value_or("")) << c.directory;
+  }
+}
+
+TEST_F(DosEndToEndTest, TakesTheCommandTailAsTypedButForLeadingBlanksAndLetterCase) {
+  struct Case {
+    std::string commandTail;
+    std::string progressLine;
+    std::string fileWritten;  // in C:\DATA
+  };
+  const Case cases[] = {
+      {"   stats.ans", "Outputting: STATS.ANS", "STATS.ANS"},
+      {" stats.ans   ", "Outputting: STATS.ANS   ", "STATS.ANS"},
+      {"stats.ans", "Outputting: STATS.ANS", "STATS.ANS"},
+      {" ..\\misc\\Neat.Ans", "Outputting: ..\\MISC\\NEAT.ANS", "../MISC/NEAT.ANS"},
+      {" c:/misc/other.ans", "Outputting: C:/MISC/OTHER.ANS", "../MISC/OTHER.ANS"},
+      // DOS keeps eight characters of a name and three of its extension.
+      {" longfilename.ansi", "Outputting: LONGFILENAME.ANSI", "LONGFILE.ANS"},
+  };
+  DosSession dos;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    std::string directory = CaseDirectory('T', i);
+    fs::create_directories(dos / "MISC");
+    WriteNewFile(dos / directory / "history.dat", HistoryOf(365, SampleDay()));
+    dos.add(DosRun(cases[i].commandTail, directory).toFile());
+  }
+  std::vector<DosRunResult> runs = dos.start();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    std::string directory = CaseDirectory('T', i);
+    EXPECT_TRUE(SameBytes(PlainText(BannerLines(c.progressLine)), runs[i].output)) << c.commandTail;
+    EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / directory / c.fileWritten)))
+        << c.commandTail;
+    fs::remove(dos / directory / c.fileWritten);
+    EXPECT_EQ(NamesIn(dos / directory), std::vector<std::string>{"history.dat"}) << c.commandTail;
+  }
+}
+
+TEST_F(DosEndToEndTest, RefusesPathsThatNameNoFile) {
+  const std::string tails[] = {
+      " *.ans", " stat?.ans", " \tstats.ans", "\tstats.ans", " nowhere\\stats.ans",
+      " nowhere/stats.ans", " q:\\stats.ans", " a|b.ans", " a<b.ans", " a\"b.ans",
+      std::string(" ").append(125, 'a')};
+  DosSession dos;
+  for (std::size_t i = 0; i < std::size(tails); ++i) {
+    WriteNewFile(dos / CaseDirectory('D', i) / "history.dat", HistoryOf(365, SampleDay()));
+    dos.add(DosRun(tails[i], CaseDirectory('D', i)).toFile());
+  }
+  std::vector<DosRunResult> runs = dos.start();
+  for (std::size_t i = 0; i < std::size(tails); ++i) {
+    EXPECT_TRUE(SameBytes(PlainText(kUsageLines), runs[i].output)) << Visible(tails[i]);
+    EXPECT_EQ(NamesIn(dos / CaseDirectory('D', i)), std::vector<std::string>{"history.dat"})
+        << Visible(tails[i]);
+  }
+}
+
+TEST_F(DosEndToEndTest, RefusesEveryWayOfNamingTheHistoryFile) {
+  const std::string paths[] = {
+      "history.dat", "HISTORY.DAT", ".\\history.dat", "./HISTORY.DAT", "sub\\..\\history.dat",
+      "..\\data\\history.dat", "\\data\\history.dat", "c:\\data\\history.dat",
+      "C:/DATA/HISTORY.DAT", "c:history.dat", "history.dat   ",
+      // DOS cuts a name to 8.3, so these are the history's name too.
+      "history.data", "c:\\data\\history.datafile"};
+  DosSession dos;
+  fs::create_directories(dos / "DATA" / "SUB");
+  WriteNewFile(dos / "DATA" / "history.dat", HistoryOf(365, SampleDay()));
+  fs::file_time_type modified = fs::last_write_time(dos / "DATA" / "history.dat");
+  for (const std::string& path : paths) dos.add(DosRun(" " + path).toFile());
+  std::vector<DosRunResult> runs = dos.start();
+  for (std::size_t i = 0; i < std::size(paths); ++i) {
+    EXPECT_TRUE(SameBytes(PlainText(kUsageLines), runs[i].output)) << paths[i];
+  }
+  EXPECT_EQ(ReadFileBytes(dos / "DATA" / "history.dat"), HistoryOf(365, SampleDay()));
+  EXPECT_TRUE(fs::last_write_time(dos / "DATA" / "history.dat") == modified);
+  EXPECT_EQ(NamesIn(dos / "DATA"), (std::vector<std::string>{"SUB", "history.dat"}));
+}
+
+TEST_F(DosEndToEndTest, RedirectedOutputIsPlainTextAndTheScreenIsStillCleared) {
+  DosSession dos;
+  WriteNewFile(dos / "DATA" / "history.dat", HistoryOf(365, SampleDay()));
+  dos.add(DosRun(" stats.ans").toFile());
+  dos.add(DosRun(" *.ans").toFile());
+  std::vector<DosRunResult> runs = dos.start();
+  EXPECT_TRUE(SameBytes(PlainText(BannerLines("Outputting: STATS.ANS")), runs[0].output));
+  EXPECT_TRUE(SameBytes(PlainText(kUsageLines), runs[1].output));
+  for (const DosRunResult& run : runs) {
+    EXPECT_TRUE(ScreenShows(run.screen, {}));
+    EXPECT_EQ(run.screen.row, 0);
+    EXPECT_EQ(run.screen.column, 0);
+  }
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "DATA" / "STATS.ANS")));
+}
+
+TEST_F(DosEndToEndTest, ALongPathMovesToTheNextLineAsTheConsoleFills) {
+  // "C:\" and seven directories of eight letters: 66 characters, then a
+  // name of two (the path fills the 80 columns) or three (it moves on).
+  std::string directories = "C:";
+  for (char letter = 'A'; letter < 'H'; ++letter) directories.append("\\").append(8, letter);
+  DosSession dos;
+  fs::path deepest = dos.root();
+  for (char letter = 'A'; letter < 'H'; ++letter) deepest /= std::string(8, letter);
+  fs::create_directories(deepest);
+  WriteNewFile(dos / "DATA" / "history.dat", HistoryOf(365, SampleDay()));
+  std::string fits = directories + "\\NE";     // 68 characters
+  std::string moves = directories + "\\NEA";   // 69
+  ASSERT_EQ(fits.size(), 68u);
+  dos.add(DosRun(" " + fits));
+  dos.add(DosRun(" " + moves));
+  std::vector<DosRunResult> runs = dos.start();
+  // A line filled to its last column is followed by no empty line.
+  EXPECT_TRUE(ScreenShows(runs[0].screen, BannerLines("Outputting: " + fits)));
+  EXPECT_EQ(runs[0].screen.row, 7);
+  std::vector<ScreenLine> moved = BannerLines("Outputting: ");
+  moved.insert(moved.begin() + 5, ScreenLine{moves, 0x0B});
+  EXPECT_TRUE(ScreenShows(runs[1].screen, moved));
+  EXPECT_EQ(runs[1].screen.row, 8);
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(deepest / "NE")));
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(deepest / "NEA")));
+}
+
+TEST_F(DosEndToEndTest, ClosedStandardHandlesNeverReachTheHistory) {
+  struct Case {
+    std::string closedHandles;
+    std::string commandTail;
+    bool written;
+  };
+  const Case cases[] = {{"1", " stats.ans", true},
+                        {"012", " stats.ans", true},
+                        {"12", " history.dat", false},
+                        {"12", " *.ans", false},
+                        {"12", " nowhere\\stats.ans", false}};
+  DosSession dos;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    std::string directory = CaseDirectory('C', i);
+    WriteNewFile(dos / directory / "history.dat", HistoryOf(365, SampleDay()));
+    dos.add(DosRun(cases[i].commandTail, directory).closing(cases[i].closedHandles));
+  }
+  std::vector<DosRunResult> runs = dos.start();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    std::string directory = CaseDirectory('C', i);
+    std::string label = c.closedHandles + c.commandTail;
+    EXPECT_EQ(ReadFileBytes(dos / directory / "history.dat"), HistoryOf(365, SampleDay())) << label;
+    // Standard output went to the null device: a cleared screen, no text.
+    EXPECT_TRUE(ScreenShows(runs[i].screen, {})) << label;
+    if (c.written) {
+      EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / directory / "STATS.ANS")))
+          << label;
+    } else {
+      EXPECT_EQ(NamesIn(dos / directory), std::vector<std::string>{"history.dat"}) << label;
+    }
+  }
+}
+
+TEST_F(DosEndToEndTest, ReadOnlyFilesAsAnUnprivilegedUser) {
+  // DOSBox opens a host file that it may not write as a DOS file refused for
+  // writing. Root may write anything, so DOSBox runs as nobody under root.
+  DosSession dos;
+  WriteNewFile(dos / "SCREEN" / "history.dat", HistoryOf(365, SampleDay()));
+  WriteNewFile(dos / "SCREEN" / "STATS.ANS", "yesterday's screen");
+  WriteNewFile(dos / "HISTORY" / "history.dat", HistoryOf(365, SampleDay()));
+  dos.add(DosRun(" stats.ans", "SCREEN").toFile());
+  dos.add(DosRun(" stats.ans", "HISTORY").toFile());
+  std::vector<DosRunResult> runs =
+      dos.start({true, {dos / "SCREEN" / "STATS.ANS", dos / "HISTORY" / "history.dat"}});
+  if (!dos.notLaunched().empty()) GTEST_SKIP() << dos.notLaunched();
+  EXPECT_TRUE(SameBytes(PlainText(kUsageLines), runs[0].output));
+  EXPECT_EQ(ReadFileBytes(dos / "SCREEN" / "STATS.ANS"), "yesterday's screen");
+  EXPECT_TRUE(SameBytes(PlainText(BannerLines("Outputting: STATS.ANS")), runs[1].output));
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "HISTORY" / "STATS.ANS")));
+  EXPECT_EQ(ReadFileBytes(dos / "HISTORY" / "history.dat"), HistoryOf(365, SampleDay()));
+}
+
+TEST_F(DosEndToEndTest, ReadOnlyAttributes) {
+  GTEST_SKIP() << "DOSBox 0.74 keeps no DOS attributes on a mounted host folder: setting one "
+                  "(INT 21h 4301h) succeeds without effect and none is ever reported read-only; "
+                  "host permissions stand in for it in ReadOnlyFilesAsAnUnprivilegedUser";
+}
+
+TEST_F(DosEndToEndTest, TheHistoryThroughASubstDrive) {
+  GTEST_SKIP() << "DOSBox has no SUBST, and a second MOUNT of the data folder is another "
+                  "drive to DOS that TRUENAME cannot trace back, unlike SUBST under DOS itself";
+}
+
+}  // namespace
+}  // namespace bbneat::testing
