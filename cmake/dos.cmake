@@ -8,8 +8,10 @@ enable_language(ASM)
 
 find_program(BBNEAT_OBJCOPY NAMES objcopy ${CMAKE_OBJCOPY} REQUIRED)
 
+# -Oz, not -Os: the program must fit in 16 KB, and the few hundred bytes
+# it saves cost no time a sysop could notice.
 set(BBNEAT_DOS_OPTIONS
-  -m16 -march=i386 -Os
+  -m16 -march=i386 -Oz
   # No run-time library stands behind the code: no exceptions, no RTTI, no
   # guard for static locals, no stack protector, no unwind tables.
   -ffreestanding -fno-exceptions -fno-rtti -fno-threadsafe-statics

@@ -44,6 +44,37 @@ bool DosFileSystem::resolve(std::string_view path, PathText& absolutePath) {
   return true;
 }
 
+namespace {
+
+FileIdentity Fingerprint(std::uint16_t date, std::uint16_t time, std::uint32_t length) {
+  return {(static_cast<std::uint64_t>(date) << 16) | time, length};
+}
+
+}  // namespace
+
+std::optional<FileIdentity> DosFileSystem::identify(std::string_view absolutePath) {
+  DosPath name(absolutePath);
+  // What FIND FIRST tells of the file, in a transfer area of its own.
+  struct [[gnu::packed]] Found {
+    std::uint8_t reserved[0x15];
+    std::uint8_t attributes;
+    std::uint16_t time, date;
+    std::uint32_t length;
+    char name[13];
+  } found;
+  DosCall(0x1A00, 0, 0, Near(&found));
+  // Hidden, system and read-only files as well; no directory, no label.
+  if (DosCall(0x4E00, 0, 0x07, Near(name.text())).carry()) return std::nullopt;
+  return Fingerprint(found.date, found.time, found.length);
+}
+
+std::optional<FileIdentity> DosFileSystem::identity(FileHandle file) {
+  Registers stamp = DosCall(0x5700, Dos(file));
+  std::optional<std::uint64_t> size = length(file);
+  if (stamp.carry() || !size) return std::nullopt;
+  return Fingerprint(stamp.dx, stamp.cx, static_cast<std::uint32_t>(*size));
+}
+
 OpenResult DosFileSystem::open(std::string_view absolutePath, FileAccess access) {
   DosPath name(absolutePath);
   std::uint8_t mode = access == FileAccess::readOnly ? kReadDenyNone : kWriteDenyNone;

@@ -12,12 +12,15 @@ namespace bbneat::dos {
 class DosFileSystem final : public FileSystem {
  public:
   bool resolve(std::string_view path, PathText& absolutePath) override;
-  // DOS gives a program no file identity to compare (FAT has no links, so
-  // the canonical name is the file): both are empty.
-  std::optional<FileIdentity> identify(std::string_view) override { return std::nullopt; }
+  // DOS numbers no file, so a file is told by its length and its time stamp
+  // to the two seconds. That still catches one folder reached through two
+  // drive letters that TRUENAME cannot trace back to one (DOSBox's SUBST
+  // mounts the folder a second time, for one). Two files alike in both are
+  // all but always empty ones, where refusing the run leaves the same bytes.
+  std::optional<FileIdentity> identify(std::string_view absolutePath) override;
   OpenResult open(std::string_view absolutePath, FileAccess access) override;
 
-  std::optional<FileIdentity> identity(FileHandle) override { return std::nullopt; }
+  std::optional<FileIdentity> identity(FileHandle file) override;
   std::optional<std::uint64_t> length(FileHandle file) override;
   std::optional<std::size_t> readAt(FileHandle file, std::uint64_t offset,
                                     std::span<std::uint8_t> into) override;

@@ -20,8 +20,14 @@ DosResult<std::uint16_t> HandleCall(std::uint16_t ax, std::uint16_t bx, std::uin
 }  // namespace
 
 DosPath::DosPath(std::string_view path) {
-  if (path.size() > kCapacity - 1 || path.find('\0') != std::string_view::npos) return;
-  for (std::size_t i = 0; i < path.size(); ++i) text_[i] = path[i];
+  if (path.size() >= kCapacity) return;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (path[i] == '\0') {
+      text_[0] = '\0';
+      return;
+    }
+    text_[i] = path[i];
+  }
 }
 
 DosResult<std::uint16_t> OpenHandle(const DosPath& path, std::uint8_t mode) {

@@ -4,7 +4,6 @@
 #include <bits/functexcept.h>
 
 #include <cstddef>
-#include <initializer_list>
 #include <cstdint>
 
 #include "platform/interrupt_dos.h"
@@ -66,21 +65,19 @@ std::size_t strlen(const char* text) {
 
 namespace {
 
-// A fault in the program itself, not in the run: said on standard error,
-// then the program ends, as every run does, with exit code 0.
-[[noreturn]] void Die(const char* what) {
-  static constexpr char kPrefix[] = "bbneat: internal error: ";
-  for (const char* text : {kPrefix, what, "\r\n"}) {
-    bbneat::dos::DosCall(0x4000, 2, static_cast<std::uint16_t>(strlen(text)),  // to standard error
-                         bbneat::dos::Near(text));
-  }
+// A fault in the program itself, not in the run, which no input can cause:
+// said on standard error, then the program ends as every run does, with
+// exit code 0.
+[[noreturn]] void Die() {
+  static constexpr char kMessage[] = "bbneat: internal error\r\n";
+  bbneat::dos::DosCall(0x4000, 2, sizeof kMessage - 1, bbneat::dos::Near(kMessage));  // to standard error
   bbneat_exit(0);
 }
 
 }  // namespace
 
-extern "C" void __cxa_pure_virtual() { Die("pure virtual call"); }
+extern "C" void __cxa_pure_virtual() { Die(); }
 
 namespace std {
-void __throw_out_of_range_fmt(const char*, ...) { Die("index out of range"); }
+void __throw_out_of_range_fmt(const char*, ...) { Die(); }
 }  // namespace std

@@ -161,6 +161,9 @@ class DosSession {
   const fs::path& root() const { return dir.path(); }
   fs::path operator/(const std::string& name) const { return dir / name; }
 
+  // A command for the batch to run before the runs.
+  void first(const std::string& command) { batchStart_ += command + "\r\n"; }
+
   std::size_t add(const DosRun& run) {
     runs_.push_back(run);
     return runs_.size() - 1;
@@ -171,7 +174,7 @@ class DosSession {
 
   // Runs every run added, in order, in one DOSBox start.
   std::vector<DosRunResult> start(const StartOptions& how = {}) {
-    std::string batch = "@ECHO OFF\r\n";
+    std::string batch = "@ECHO OFF\r\n" + batchStart_;
     for (std::size_t i = 0; i < runs_.size(); ++i) {
       const DosRun& run = runs_[i];
       std::string n = std::to_string(i);
@@ -232,6 +235,7 @@ class DosSession {
  private:
   TemporaryDirectory dir;
   std::vector<DosRun> runs_;
+  std::string batchStart_;
   std::string notLaunched_;
 };
 
@@ -534,9 +538,34 @@ TEST_F(DosEndToEndTest, ReadOnlyAttributes) {
                   "host permissions stand in for it in ReadOnlyFilesAsAnUnprivilegedUser";
 }
 
-TEST_F(DosEndToEndTest, TheHistoryThroughASubstDrive) {
-  GTEST_SKIP() << "DOSBox has no SUBST, and a second MOUNT of the data folder is another "
-                  "drive to DOS that TRUENAME cannot trace back, unlike SUBST under DOS itself";
+TEST_F(DosEndToEndTest, RefusesTheHistoryThroughASubstDrive) {
+  // DOSBox's SUBST mounts the folder once more, a drive that TRUENAME does
+  // not trace back to C:, so only the file itself can tell.
+  DosSession dos;
+  WriteNewFile(dos / "DATA" / "history.dat", HistoryOf(365, SampleDay()));
+  dos.first("SUBST X: C:\\DATA");
+  dos.add(DosRun(" x:\\history.dat").toFile());
+  dos.add(DosRun(" X:HISTORY.DAT").toFile());
+  dos.add(DosRun(" x:\\stats.ans").toFile());
+  std::vector<DosRunResult> runs = dos.start();
+  EXPECT_TRUE(SameBytes(PlainText(kUsageLines), runs[0].output));
+  EXPECT_TRUE(SameBytes(PlainText(kUsageLines), runs[1].output));
+  EXPECT_EQ(ReadFileBytes(dos / "DATA" / "history.dat"), HistoryOf(365, SampleDay()));
+  // The drive does reach the data directory.
+  EXPECT_TRUE(SameBytes(PlainText(BannerLines("Outputting: X:\\STATS.ANS")), runs[2].output));
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "DATA" / "STATS.ANS")));
+}
+
+TEST_F(DosEndToEndTest, CriticalErrorsFailTheCallWithoutAQuestion) {
+  GTEST_SKIP() << "DOSBox's DOS never calls the critical-error handler (INT 24h): its drives "
+                  "report a missing disk or a failed write straight back to the program, so "
+                  "the handler's \"fail\" answer cannot be shown here";
+}
+
+TEST_F(DosEndToEndTest, BreakKeysDoNotStopTheRun) {
+  GTEST_SKIP() << "DOSBox's DOS does not look for Ctrl-C or Ctrl-Break during DOS calls, so no "
+                  "key can stop a program here with or without the program's break handler; "
+                  "that the break-checking setting is put back is checked in every run";
 }
 
 }  // namespace
