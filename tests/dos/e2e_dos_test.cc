@@ -261,6 +261,72 @@ DayFigures AllFigures(std::int16_t value, std::int16_t days) {
   return day;
 }
 
+// A 160 KB single-sided floppy (FAT12: 512-byte sectors, one a cluster,
+// two FATs of one sector, 64 root entries) whose data area is taken by one
+// file, FILLER.BIN, but for `freeClusters` clusters.
+std::string FullFloppy(int freeClusters) {
+  constexpr int kSectors = 320, kClusters = 313;
+  std::string image(kSectors * 512, '\0');
+  auto put16 = [&](std::size_t at, int value) {
+    image[at] = static_cast<char>(value & 0xFF);
+    image[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+  };
+  image.replace(0, 11, "\xEB\x3C\x90" "BBNEAT  ");
+  put16(11, 512);  // bytes a sector
+  image[13] = 1;   // sectors a cluster
+  put16(14, 1);    // reserved sectors
+  image[16] = 2;   // FATs
+  put16(17, 64);   // root entries
+  put16(19, kSectors);
+  image[21] = static_cast<char>(0xFE);  // media
+  put16(22, 1);    // sectors a FAT
+  put16(24, 8);    // sectors a track
+  put16(26, 1);    // heads
+  put16(510, 0xAA55);
+  int used = kClusters - freeClusters;
+  auto setEntry = [&](int cluster, int value) {
+    for (std::size_t fat : {std::size_t{512}, std::size_t{1024}}) {
+      std::size_t at = fat + cluster * 3 / 2;
+      int pair = static_cast<unsigned char>(image[at]) | static_cast<unsigned char>(image[at + 1]) << 8;
+      pair = cluster & 1 ? (pair & 0x000F) | (value << 4) : (pair & 0xF000) | value;
+      put16(at, pair);
+    }
+  };
+  setEntry(0, 0xFFE);
+  setEntry(1, 0xFFF);
+  for (int cluster = 2; cluster < 2 + used; ++cluster) {
+    setEntry(cluster, cluster + 1 < 2 + used ? cluster + 1 : 0xFFF);
+  }
+  std::size_t root = 3 * 512;
+  image.replace(root, 11, "FILLER  BIN");
+  image[root + 11] = 0x20;  // archive
+  put16(root + 26, 2);
+  put16(root + 28, (used * 512) & 0xFFFF);
+  put16(root + 30, (used * 512) >> 16);
+  return image;
+}
+
+struct FloppyFile {
+  std::size_t length;
+  std::string firstCluster;
+};
+
+// A file in the root directory of FullFloppy's image, by its 8.3 entry name.
+std::optional<FloppyFile> FindOnFloppy(const std::string& image, const std::string& entryName) {
+  auto get16 = [&](std::size_t at) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(image[at]) |
+                                    static_cast<unsigned char>(image[at + 1]) << 8);
+  };
+  for (std::size_t entry = 3 * 512; entry < 7 * 512; entry += 32) {
+    if (image.compare(entry, 11, entryName) != 0) continue;
+    std::size_t cluster = get16(entry + 26);
+    std::size_t length = get16(entry + 28) | get16(entry + 30) << 16;
+    if (cluster < 2) return FloppyFile{length, ""};
+    return FloppyFile{length, image.substr((7 + cluster - 2) * 512, std::min<std::size_t>(length, 512))};
+  }
+  return std::nullopt;
+}
+
 class DosEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -533,8 +599,9 @@ TEST_F(DosEndToEndTest, ReadOnlyFilesAsAnUnprivilegedUser) {
 }
 
 TEST_F(DosEndToEndTest, ReadOnlyAttributes) {
-  GTEST_SKIP() << "DOSBox 0.74 keeps no DOS attributes on a mounted host folder: setting one "
-                  "(INT 21h 4301h) succeeds without effect and none is ever reported read-only; "
+  GTEST_SKIP() << "DOSBox 0.74 lets a program open a file marked read-only for writing: on a "
+                  "mounted host folder it keeps no attributes at all (setting one succeeds "
+                  "without effect), and on a FAT disk image it writes the file regardless; "
                   "host permissions stand in for it in ReadOnlyFilesAsAnUnprivilegedUser";
 }
 
@@ -554,6 +621,25 @@ TEST_F(DosEndToEndTest, RefusesTheHistoryThroughASubstDrive) {
   // The drive does reach the data directory.
   EXPECT_TRUE(SameBytes(PlainText(BannerLines("Outputting: X:\\STATS.ANS")), runs[2].output));
   EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "DATA" / "STATS.ANS")));
+}
+
+TEST_F(DosEndToEndTest, AFullDiskKeepsWhatFittedAndShowsTheUsageScreen) {
+  // A host folder cannot fill up under DOSBox (it buffers the writes and
+  // loses their failure), a disk image can: a 160 KB floppy with one
+  // 512-byte cluster left, which takes the first of the screen's writes.
+  DosSession dos;
+  WriteNewFile(dos / "DATA" / "history.dat", HistoryOf(365, SampleDay()));
+  WriteNewFile(dos / "FLOPPY.IMG", FullFloppy(1));
+  dos.first("IMGMOUNT A " + (dos / "FLOPPY.IMG").string() + " -t floppy");
+  dos.add(DosRun(" a:\\stats.ans").toFile());
+  std::vector<DosRunResult> runs = dos.start();
+  EXPECT_TRUE(SameBytes(PlainText(kUsageLines), runs[0].output));
+  std::string floppy = ReadFileBytes(dos / "FLOPPY.IMG");
+  std::optional<FloppyFile> screen = FindOnFloppy(floppy, "STATS   ANS");
+  ASSERT_TRUE(screen) << "no STATS.ANS on the floppy";
+  EXPECT_LT(screen->length, ExpectedSampleScreen().size()) << "not the whole screen";
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen().substr(0, 512), screen->firstCluster));
+  EXPECT_EQ(ReadFileBytes(dos / "DATA" / "history.dat"), HistoryOf(365, SampleDay()));
 }
 
 TEST_F(DosEndToEndTest, CriticalErrorsFailTheCallWithoutAQuestion) {
