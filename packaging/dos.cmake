@@ -15,6 +15,7 @@ foreach(text README.TXT FILE_ID.DIZ)
   set(source ${PROJECT_SOURCE_DIR}/packaging/dos/${text})
   add_custom_command(OUTPUT ${BBNEAT_DOS_STAGE}/${text}
     COMMAND ${CMAKE_COMMAND} -DIN=${source} -DOUT=${BBNEAT_DOS_STAGE}/${text}
+            -DVERSION=${PROJECT_VERSION}
             -P ${PROJECT_SOURCE_DIR}/packaging/dos_text.cmake
     DEPENDS ${source} ${PROJECT_SOURCE_DIR}/packaging/dos_text.cmake
     VERBATIM)

@@ -131,12 +131,17 @@ struct DosRun {
     breakChecking = false;
     return *this;
   }
+  DosRun& startingInstead(std::string dosProgram) {
+    program = std::move(dosProgram);
+    return *this;
+  }
 
   std::string directory;       // under C:\, made by the test
   std::string commandTail;
   bool redirected = false;     // standard output to a file instead of the console
   std::string closedHandles;   // standard handles closed before the start ("12")
   bool breakChecking = true;   // the setting the program finds
+  std::string program = "C:\\BBNEAT.COM";
 };
 
 struct StartOptions {
@@ -162,7 +167,7 @@ class DosSession {
   fs::path operator/(const std::string& name) const { return dir / name; }
 
   // A command for the batch to run before the runs.
-  void first(const std::string& command) { batchStart_ += command + "\r\n"; }
+  void first(const std::string& command) { batchStart_.append(command).append("\r\n"); }
 
   std::size_t add(const DosRun& run) {
     runs_.push_back(run);
@@ -180,7 +185,7 @@ class DosSession {
       std::string n = std::to_string(i);
       fs::create_directories(dir / run.directory);
       WriteNewFile(dir / ("R" + n + ".CTL"),
-                     "C:\\BBNEAT.COM\n" + run.commandTail + "\n" +
+                     run.program + "\n" + run.commandTail + "\n" +
                          (run.redirected ? "C:\\R" + n + ".OUT" : "") + "\n" +
                          run.closedHandles + "\n" + (run.breakChecking ? "1" : "0") +
                          "\nC:\\R" + n + ".DMP\n");
@@ -640,6 +645,40 @@ TEST_F(DosEndToEndTest, AFullDiskKeepsWhatFittedAndShowsTheUsageScreen) {
   EXPECT_LT(screen->length, ExpectedSampleScreen().size()) << "not the whole screen";
   EXPECT_TRUE(SameBytes(ExpectedSampleScreen().substr(0, 512), screen->firstCluster));
   EXPECT_EQ(ReadFileBytes(dos / "DATA" / "history.dat"), HistoryOf(365, SampleDay()));
+}
+
+TEST_F(DosEndToEndTest, TheEventBatchShowsTheBannerAndEndsWithFindsErrorlevel) {
+  DosSession dos;
+  std::string batch = ReadFileBytes(BBEVENT_BAT);
+  for (std::size_t at = 0; (at = batch.find('\n', at)) != std::string::npos; at += 2) {
+    batch.insert(at, 1, '\r');
+  }
+  WriteNewFile(dos / "RG" / "BBEVENT.BAT", batch);
+  fs::copy_file(BBNEAT_COM, dos / "RG" / "BBNEAT.COM");
+  fs::create_directories(dos / "RG" / "MISC");
+  WriteNewFile(dos / "RG" / "DATA" / "history.dat", HistoryOf(365, SampleDay()));
+  dos.first("SET PATH=C:\\RG;Z:\\");
+  // The board's event starts the batch through the shell, as here; and
+  // whether this DOS has a FIND at all shows on the screen of a first shell.
+  dos.add(DosRun(" /C FIND \"Done\" C:\\RUN.BAT", "").startingInstead("Z:\\COMMAND.COM"));
+  dos.add(DosRun(" /C C:\\RG\\BBEVENT.BAT", "").startingInstead("Z:\\COMMAND.COM"));
+  std::vector<DosRunResult> runs = dos.start();
+  std::vector<ScreenLine> banner = BannerLines("Outputting: C:\\RG\\MISC\\NEAT.ANS");
+  EXPECT_TRUE(SameBytes(PlainText(banner), ReadFileBytes(dos / "RG" / "BBNEAT.LOG")));
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "RG" / "MISC" / "NEAT.ANS")));
+  // TYPE shows the log on the screen that BBNEAT cleared.
+  const ScreenDump& screen = runs[1].screen;
+  ASSERT_TRUE(screen.recorded);
+  for (std::size_t row = 0; row < banner.size(); ++row) {
+    std::string shown = screen.characters.substr(row * screen.columns, screen.columns);
+    EXPECT_EQ(shown, banner[row].text + std::string(screen.columns - banner[row].text.size(), ' '));
+  }
+  if (runs[0].screen.characters.find("Illegal command: FIND") != std::string::npos) {
+    GTEST_SKIP() << "DOSBox has no FIND command, so the batch's check for Done... and the "
+                    "ERRORLEVEL it ends with cannot run here";
+  }
+  std::string rest = screen.characters.substr(banner.size() * screen.columns);
+  EXPECT_EQ(rest.find("did not write"), std::string::npos) << "the batch reports a failure";
 }
 
 TEST_F(DosEndToEndTest, CriticalErrorsFailTheCallWithoutAQuestion) {

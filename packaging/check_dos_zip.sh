@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Checks the DOS .zip that `cpack --preset dos` made in the DOS build
+# directory: BBNEAT.COM, README.TXT and FILE_ID.DIZ at its top (where board
+# software looks for the description), texts as DOS shows them (code page
+# 437, CR LF, README.TXT within 80 columns, FILE_ID.DIZ within 10 lines of 45
+# characters), and the BBNEAT.COM taken out of it run under DOSBox, writing
+# the same screen as the Linux program given as the reference.
+#
+#   packaging/check_dos_zip.sh DOS_BUILD_DIR LINUX_BBNEAT
+set -euo pipefail
+
+build=$(cd "${1:?usage: check_dos_zip.sh DOS_BUILD_DIR LINUX_BBNEAT}" && pwd)
+reference=$(realpath "${2:?usage: check_dos_zip.sh DOS_BUILD_DIR LINUX_BBNEAT}")
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+zip="$build/bbneat-$version-dos.zip"
+[[ -f $zip ]] || { echo "no $zip" >&2; exit 1; }
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+files=$(unzip -Z1 "$zip" | sort)
+[[ $files == $'BBNEAT.COM\nFILE_ID.DIZ\nREADME.TXT' ]] || fail "files are:"$'\n'"$files"
+unzip -q "$zip" -d "$scratch/unpacked"
+cmp -s "$scratch/unpacked/BBNEAT.COM" "$build/bbneat.com" || fail "BBNEAT.COM is not the built bbneat.com"
+(($(wc -c <"$scratch/unpacked/BBNEAT.COM") <= 16384)) || fail "BBNEAT.COM is over 16 KB"
+
+# A DOS text: printable code page 437 bytes (no control byte, no DEL, no
+# 0xFF) in lines ended by CR LF, the last one too, each of at most $2
+# characters, at most $3 lines.
+check_text() {
+  local file=$scratch/unpacked/$1 width=$2 most_lines=$3
+  [[ -f $file ]] || { fail "no $1"; return; }
+  local others lines crs long
+  others=$(LC_ALL=C tr -d '\r\n\040-\176\200-\376' <"$file" | wc -c)
+  ((others == 0)) || fail "$1 holds $others control byte(s)"
+  lines=$(LC_ALL=C tr -cd '\n' <"$file" | wc -c)
+  crs=$(LC_ALL=C tr -cd '\r' <"$file" | wc -c)
+  ((crs == lines)) || fail "$1 has $crs CR for $lines LF"
+  ((lines == $(LC_ALL=C grep -c $'\r$' "$file"))) || fail "$1 has lines not ended by CR LF"
+  [[ $(tail -c 2 "$file" | od -An -tx1 | tr -d ' ') == 0d0a ]] || fail "$1 does not end with CR LF"
+  long=$(LC_ALL=C awk -v w="$width" '{ sub(/\r$/, "") } length($0) > w { print NR ": " $0 }' "$file")
+  [[ -z $long ]] || fail "$1 has lines over $width characters:"$'\n'"$long"
+  ((lines <= most_lines)) || fail "$1 has $lines lines, more than $most_lines"
+  grep -q "$version" "$file" || fail "$1 does not name version $version"
+}
+check_text README.TXT 80 10000
+check_text FILE_ID.DIZ 45 10
+
+mkdir -p "$scratch/dos/DATA" "$scratch/linux"
+cp "$scratch/unpacked/BBNEAT.COM" "$scratch/dos/"
+cp "$source_dir/sample/data/history.dat" "$scratch/dos/DATA/"
+cp "$source_dir/sample/data/history.dat" "$scratch/linux/"
+printf 'CD \\DATA\r\nC:\\BBNEAT.COM C:\\NEAT.ANS > C:\\BANNER.TXT\r\n' >"$scratch/dos/RUN.BAT"
+"$source_dir/cmake/run-under-dosbox.sh" "$scratch/dos"
+(cd "$scratch/linux" && "$reference" neat.ans </dev/null >/dev/null)
+grep -q 'Done\.\.\.' "$scratch/dos/BANNER.TXT" || fail "BBNEAT.COM printed: $(cat "$scratch/dos/BANNER.TXT")"
+cmp "$scratch/dos/NEAT.ANS" "$scratch/linux/NEAT.ANS" ||
+  fail "BBNEAT.COM from the zip and the Linux program write different screens"
+
+if ((failures)); then
+  echo "$(basename "$zip"): $failures check(s) failed" >&2
+  exit 1
+fi
+echo "$(basename "$zip"): files, texts and a run of BBNEAT.COM as expected"
