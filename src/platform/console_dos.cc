@@ -10,34 +10,29 @@ constexpr std::uint16_t kStandardOutput = 1;
 constexpr std::uint16_t kStandardError = 2;
 constexpr std::uint8_t kLightGreyOnBlack = 0x07;
 
-Registers Video(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
-                std::uint16_t dx = 0) {
-  return Service(0x10, ax, bx, cx, dx);
-}
-
 }  // namespace
 
 DosConsole::DosConsole() {
   DosResult<std::uint16_t> info = DeviceInformation(kStandardOutput);
   toScreen_ = info && (*info.value & kIsDevice) && (*info.value & kIsConsoleOutput);
-  Registers mode = Video(0x0F00);  // AH: columns, BH: the page shown
+  Registers mode = VideoCall(0x0F00);  // AH: columns, BH: the page shown
   columns_ = mode.ah();
   page_ = mode.bh();
   // EGA and later tell the number of rows; older adapters leave DL as it
   // was, which is their only size, 25 rows.
-  Registers font = Video(0x1130, 0, 0, 24);
+  Registers font = VideoCall(0x1130, 0, 0, 24);
   rows_ = static_cast<std::uint8_t>(font.dl() + 1);
   if (columns_ == 0) columns_ = 80;
 }
 
 bool DosConsole::clear() {
   // Scroll the whole page blank in light grey on black, cursor top left.
-  Video(0x0600, Word(kLightGreyOnBlack, 0), 0,
+  VideoCall(0x0600, Word(kLightGreyOnBlack, 0), 0,
         Word(static_cast<std::uint8_t>(rows_ - 1), static_cast<std::uint8_t>(columns_ - 1)));
   row_ = 0;
   column_ = 0;
   wrapPending_ = false;
-  Video(0x0200, Word(page_, 0), 0, 0);
+  VideoCall(0x0200, Word(page_, 0), 0, 0);
   attribute_ = kLightGreyOnBlack;
   return true;
 }
@@ -49,12 +44,12 @@ bool DosConsole::setForeground(int paletteIndex) {
 
 bool DosConsole::write(std::string_view bytes) {
   if (!toScreen_) return WriteAll(kStandardOutput, bytes);
-  Registers cursor = Video(0x0300, Word(page_, 0));
+  Registers cursor = VideoCall(0x0300, Word(page_, 0));
   if (cursor.dh() != row_ || cursor.dl() != column_) wrapPending_ = false;  // moved by another
   row_ = cursor.dh();
   column_ = cursor.dl();
   for (char c : bytes) putCharacter(c);
-  Video(0x0200, Word(page_, 0), 0, Word(row_, column_));
+  VideoCall(0x0200, Word(page_, 0), 0, Word(row_, column_));
   return true;
 }
 
@@ -70,8 +65,8 @@ void DosConsole::putCharacter(char c) {
       newLine();
     }
     // Every other byte is shown as its code page 437 glyph, in the colour.
-    Video(0x0200, Word(page_, 0), 0, Word(row_, column_));
-    Video(Word(0x09, static_cast<std::uint8_t>(c)), Word(page_, attribute_), 1);
+    VideoCall(0x0200, Word(page_, 0), 0, Word(row_, column_));
+    VideoCall(Word(0x09, static_cast<std::uint8_t>(c)), Word(page_, attribute_), 1);
     if (column_ + 1 < columns_) {
       ++column_;
     } else {
@@ -88,14 +83,14 @@ void DosConsole::newLine() {
   }
   // The bottom line: the page moves up one line, and the new line is blank
   // in light grey on black, ready for whatever comes next.
-  Video(0x0601, Word(kLightGreyOnBlack, 0), 0,
+  VideoCall(0x0601, Word(kLightGreyOnBlack, 0), 0,
         Word(static_cast<std::uint8_t>(rows_ - 1), static_cast<std::uint8_t>(columns_ - 1)));
 }
 
 std::optional<int> DosConsole::cursorColumn() {
   if (!toScreen_) return std::nullopt;
   if (wrapPending_) return columns_;  // the line is full
-  return Video(0x0300, Word(page_, 0)).dl();
+  return VideoCall(0x0300, Word(page_, 0)).dl();
 }
 
 void DosConsole::reportEscapedFailure(std::string_view what) {

@@ -60,6 +60,12 @@ inline Registers DosCall(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t c
   return Service(0x21, ax, bx, cx, dx);
 }
 
+// The BIOS video services (INT 10h).
+inline Registers VideoCall(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
+                           std::uint16_t dx = 0) {
+  return Service(0x10, ax, bx, cx, dx);
+}
+
 // Interrupt handlers, for DOS to call (INT 23h and INT 24h) while the
 // program runs.
 extern "C" const char bbneat_ignore_break[];

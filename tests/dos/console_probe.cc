@@ -66,32 +66,29 @@ Lines ReadControl(const DosPath& name) {
   return lines;
 }
 
-Registers Video(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, std::uint16_t dx = 0) {
-  return Service(0x10, ax, bx, cx, dx);
-}
 
 struct Screen {
   std::uint8_t page, rows, columns;
 };
 
 Screen CurrentScreen() {
-  Registers mode = Video(0x0F00);
-  Registers font = Video(0x1130, 0, 0, 24);
+  Registers mode = VideoCall(0x0F00);
+  Registers font = VideoCall(0x1130, 0, 0, 24);
   return {mode.bh(), static_cast<std::uint8_t>(font.dl() + 1), mode.ah()};
 }
 
 void FillWithPattern(const Screen& s) {
   for (std::uint8_t row = 0; row < s.rows; ++row) {
-    Video(0x0200, Word(s.page, 0), 0, Word(row, 0));
-    Video(Word(0x09, static_cast<std::uint8_t>('A' + row % 26)), Word(s.page, kPatternAttribute),
+    VideoCall(0x0200, Word(s.page, 0), 0, Word(row, 0));
+    VideoCall(Word(0x09, static_cast<std::uint8_t>('A' + row % 26)), Word(s.page, kPatternAttribute),
           s.columns);
   }
-  Video(0x0200, Word(s.page, 0), 0, Word(kPatternRow, kPatternColumn));
+  VideoCall(0x0200, Word(s.page, 0), 0, Word(kPatternRow, kPatternColumn));
 }
 
 void PutState(const Screen& s) {
   Put(DosCall(0x3300).dl());
-  Registers cursor = Video(0x0300, Word(s.page, 0));
+  Registers cursor = VideoCall(0x0300, Word(s.page, 0));
   Put(cursor.dh());
   Put(cursor.dl());
 }
@@ -99,8 +96,8 @@ void PutState(const Screen& s) {
 void PutCells(const Screen& s) {
   for (std::uint8_t row = 0; row < s.rows; ++row) {
     for (std::uint8_t column = 0; column < s.columns; ++column) {
-      Video(0x0200, Word(s.page, 0), 0, Word(row, column));
-      Registers cell = Video(0x0800, Word(s.page, 0));
+      VideoCall(0x0200, Word(s.page, 0), 0, Word(row, column));
+      Registers cell = VideoCall(0x0800, Word(s.page, 0));
       Put(cell.al());
       Put(cell.ah());
     }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace bbneat::testing {
 
@@ -26,5 +27,7 @@ class TemporaryDirectory {
 
 std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
+// The names of a directory's entries, sorted.
+std::vector<std::string> NamesIn(const std::filesystem::path& directory);
 
 }  // namespace bbneat::testing
