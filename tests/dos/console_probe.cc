@@ -6,7 +6,9 @@
 // The control file has six lines:
 //   1. the program to start (a full name, C:\BBNEAT.COM)
 //   2. its command tail, exactly (leading blanks kept), at most 126 bytes
-//   3. a file to send its standard output to, or nothing for the console
+//   3. a file to send its standard output to, or nothing for the console;
+//      "<" before the name sends it to an existing file opened for reading
+//      only, where every write fails
 //   4. the standard handles to close before it starts ("12"), or nothing
 //   5. the break-checking setting to give it: 0 or 1
 //   6. the dump file to write
@@ -157,7 +159,11 @@ int main(int, char**) {
 
   DosResult<std::uint16_t> savedOutput;
   if (!lines.line[2].empty()) {
-    DosResult<std::uint16_t> file = CreateOrTruncate(DosPath(lines.line[2]));
+    std::string_view name = lines.line[2];
+    bool refusingWrites = name.front() == '<';
+    if (refusingWrites) name.remove_prefix(1);
+    DosResult<std::uint16_t> file =
+        refusingWrites ? OpenHandle(DosPath(name), kReadDenyNone) : CreateOrTruncate(DosPath(name));
     if (!file) {
       Say("CPROBE: cannot create the output file\r\n");
       return 2;

@@ -119,8 +119,10 @@ struct ScreenDump {
 struct DosRun {
   DosRun(std::string tail, std::string in = "DATA")
       : directory(std::move(in)), commandTail(std::move(tail)) {}
-  DosRun& toFile() {
+  // Standard output to a file (C:\Rn.OUT unless named) instead of the console.
+  DosRun& toFile(std::string dosPath = "") {
     redirected = true;
+    outputFile = std::move(dosPath);
     return *this;
   }
   DosRun& closing(std::string handles) {
@@ -138,7 +140,8 @@ struct DosRun {
 
   std::string directory;       // under C:\, made by the test
   std::string commandTail;
-  bool redirected = false;     // standard output to a file instead of the console
+  bool redirected = false;
+  std::string outputFile;
   std::string closedHandles;   // standard handles closed before the start ("12")
   bool breakChecking = true;   // the setting the program finds
   std::string program = "C:\\BBNEAT.COM";
@@ -186,7 +189,7 @@ class DosSession {
       fs::create_directories(dir / run.directory);
       WriteNewFile(dir / ("R" + n + ".CTL"),
                      run.program + "\n" + run.commandTail + "\n" +
-                         (run.redirected ? "C:\\R" + n + ".OUT" : "") + "\n" +
+                         (!run.redirected ? "" : !run.outputFile.empty() ? run.outputFile : "C:\\R" + n + ".OUT") + "\n" +
                          run.closedHandles + "\n" + (run.breakChecking ? "1" : "0") +
                          "\nC:\\R" + n + ".DMP\n");
       batch += "CD \\" + run.directory + "\r\nC:\\CPROBE.COM C:\\R" + n + ".CTL\r\n";
@@ -222,7 +225,7 @@ class DosSession {
       DosRunResult result;
       fs::path dump = dir / ("R" + n + ".DMP");
       if (fs::exists(dump)) result.screen = ScreenDump::Parse(ReadFileBytes(dump));
-      if (runs_[i].redirected && fs::exists(dir / ("R" + n + ".OUT"))) {
+      if (runs_[i].redirected && runs_[i].outputFile.empty() && fs::exists(dir / ("R" + n + ".OUT"))) {
         result.output = ReadFileBytes(dir / ("R" + n + ".OUT"));
       }
       // Whatever else the test checks, every run ends with exit code 0, and
@@ -670,6 +673,39 @@ TEST_F(DosEndToEndTest, TheEventBatchShowsTheBannerAndEndsWithFindsErrorlevel) {
   }
   std::string rest = screen.characters.substr(banner.size() * screen.columns);
   EXPECT_EQ(rest.find("did not write"), std::string::npos) << "the batch reports a failure";
+}
+
+TEST_F(DosEndToEndTest, AnOutputThatCannotBeWrittenIsToldOnStandardError) {
+  // Standard output on a file opened for reading only: neither the banner
+  // nor the usage screen can be written, so the failure escapes the trap
+  // and is told on standard error, the screen; the files are settled.
+  DosSession dos;
+  WriteNewFile(dos / "DATA" / "history.dat", HistoryOf(365, SampleDay()));
+  WriteNewFile(dos / "OUT.TXT", "");
+  WriteNewFile(dos / "EMPTY" / "STATS.ANS", "yesterday's screen");
+  dos.add(DosRun(" stats.ans").toFile("<C:\\OUT.TXT"));
+  dos.add(DosRun(" stats.ans", "EMPTY").toFile("<C:\\OUT.TXT"));
+  std::vector<DosRunResult> runs = dos.start();
+  for (const DosRunResult& run : runs) {
+    EXPECT_TRUE(ScreenShows(run.screen, {{"bbneat: cannot write to the console"}}));
+  }
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "DATA" / "STATS.ANS")));
+  EXPECT_EQ(ReadFileBytes(dos / "DATA" / "history.dat"), HistoryOf(365, SampleDay()));
+  // A history that holds no day: the screen file is emptied all the same.
+  EXPECT_EQ(ReadFileBytes(dos / "EMPTY" / "STATS.ANS"), "");
+  EXPECT_EQ(ReadFileBytes(dos / "EMPTY" / "HISTORY.DAT"), "");
+  EXPECT_EQ(ReadFileBytes(dos / "OUT.TXT"), "");
+}
+
+TEST_F(DosEndToEndTest, TheNullDeviceTakesTheScreen) {
+  DosSession dos;
+  WriteNewFile(dos / "DATA" / "history.dat", HistoryOf(365, SampleDay()));
+  dos.add(DosRun(" nul").toFile());
+  dos.add(DosRun(" c:\\data\\nul.ans").toFile());
+  std::vector<DosRunResult> runs = dos.start();
+  EXPECT_TRUE(SameBytes(PlainText(BannerLines("Outputting: NUL")), runs[0].output));
+  EXPECT_TRUE(SameBytes(PlainText(BannerLines("Outputting: C:\\DATA\\NUL.ANS")), runs[1].output));
+  EXPECT_EQ(NamesIn(dos / "DATA"), std::vector<std::string>{"history.dat"});
 }
 
 TEST_F(DosEndToEndTest, CriticalErrorsFailTheCallWithoutAQuestion) {
