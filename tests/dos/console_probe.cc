@@ -14,10 +14,10 @@
 //   6. the dump file to write
 // Before the start the screen is filled with a pattern that no program
 // writes (white on blue letters) and the cursor put at row 10, column 5.
-// The dump then holds, in bytes: the break setting, cursor row and column
-// before the start; whether EXEC failed (1) and the exit code; the break
-// setting, cursor row and column, rows and columns after it; then every
-// cell of the page as character and attribute, row by row.
+// The dump then holds, in bytes, the state before the start, whether EXEC
+// failed (1) and the exit code, and the state after it. A state is the
+// break setting, the cursor's row and column, the rows and columns, and
+// every cell of the page as character and attribute, row by row.
 #include <cstdint>
 #include <string_view>
 
@@ -37,7 +37,7 @@ constexpr std::uint8_t kPatternRow = 10;
 constexpr std::uint8_t kPatternColumn = 5;
 
 char control[1024];
-std::uint8_t dump[16 + 2 * 132 * 60];
+std::uint8_t dump[16 + 4 * 132 * 60];
 std::size_t dumped = 0;
 
 void Put(std::uint8_t byte) {
@@ -88,11 +88,17 @@ void FillWithPattern(const Screen& s) {
   VideoCall(0x0200, Word(s.page, 0), 0, Word(kPatternRow, kPatternColumn));
 }
 
+void PutCells(const Screen& s);
+
 void PutState(const Screen& s) {
   Put(DosCall(0x3300).dl());
   Registers cursor = VideoCall(0x0300, Word(s.page, 0));
   Put(cursor.dh());
   Put(cursor.dl());
+  Put(s.rows);
+  Put(s.columns);
+  PutCells(s);
+  VideoCall(0x0200, Word(s.page, 0), 0, Word(cursor.dh(), cursor.dl()));
 }
 
 void PutCells(const Screen& s) {
@@ -183,9 +189,6 @@ int main(int, char**) {
   Put(exitCode ? 0 : 1);
   Put(exitCode ? static_cast<std::uint8_t>(*exitCode.value) : 0);
   PutState(screen);
-  Put(screen.rows);
-  Put(screen.columns);
-  PutCells(screen);
 
   DosResult<std::uint16_t> file = CreateOrTruncate(DosPath(lines.line[5]));
   if (!file || !WriteAll(*file.value, std::string_view(reinterpret_cast<const char*>(dump), dumped))) {

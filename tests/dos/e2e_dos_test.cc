@@ -60,30 +60,45 @@ void WriteNewFile(const fs::path& path, const std::string& bytes) {
   WriteFileBytes(path, bytes);
 }
 
-// What CPROBE.COM recorded of one run (its dump file's layout).
-struct ScreenDump {
-  bool recorded = false;
-  int breakBefore = -1, rowBefore = -1, columnBefore = -1;
-  bool execFailed = true;
-  int exitCode = -1;
-  int breakAfter = -1, row = -1, column = -1, rows = 0, columns = 0;
+// The screen and break-checking setting as CPROBE.COM recorded them.
+struct ScreenState {
+  int breakChecking = -1, row = -1, column = -1, rows = 0, columns = 0;
   std::string characters;  // row by row
   std::string attributes;
 
+  // Reads one state at `at` of a dump, and moves past it; false when the
+  // dump ends early.
+  bool read(const std::string& bytes, std::size_t& at) {
+    if (bytes.size() < at + 5) return false;
+    auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[at + i]); };
+    breakChecking = byte(0), row = byte(1), column = byte(2), rows = byte(3), columns = byte(4);
+    std::size_t cells = static_cast<std::size_t>(rows) * columns;
+    at += 5;
+    if (bytes.size() < at + 2 * cells) return false;
+    for (std::size_t i = 0; i < cells; ++i, at += 2) {
+      characters.push_back(bytes[at]);
+      attributes.push_back(bytes[at + 1]);
+    }
+    return true;
+  }
+};
+
+// What CPROBE.COM recorded of one run: the state before, how EXEC went and
+// the state after. The "after" state's fields are the dump's own.
+struct ScreenDump : ScreenState {
+  bool recorded = false;
+  ScreenState before;
+  bool execFailed = true;
+  int exitCode = -1;
+
   static ScreenDump Parse(const std::string& bytes) {
     ScreenDump d;
-    if (bytes.size() < 10) return d;
-    auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
-    d.breakBefore = at(0), d.rowBefore = at(1), d.columnBefore = at(2);
-    d.execFailed = at(3) != 0, d.exitCode = at(4);
-    d.breakAfter = at(5), d.row = at(6), d.column = at(7), d.rows = at(8), d.columns = at(9);
-    std::size_t cells = static_cast<std::size_t>(d.rows) * d.columns;
-    if (bytes.size() != 10 + 2 * cells) return d;
-    for (std::size_t i = 0; i < cells; ++i) {
-      d.characters.push_back(bytes[10 + 2 * i]);
-      d.attributes.push_back(bytes[11 + 2 * i]);
-    }
-    d.recorded = true;
+    std::size_t at = 0;
+    if (!d.before.read(bytes, at) || bytes.size() < at + 2) return d;
+    d.execFailed = bytes[at] != 0;
+    d.exitCode = static_cast<std::uint8_t>(bytes[at + 1]);
+    at += 2;
+    d.recorded = d.read(bytes, at) && at == bytes.size();
     return d;
   }
 };
@@ -233,7 +248,8 @@ class DosSession {
       EXPECT_TRUE(result.screen.recorded) << "run " << i << ": no screen recorded";
       EXPECT_FALSE(result.screen.execFailed) << "run " << i;
       EXPECT_EQ(result.screen.exitCode, 0) << "run " << i;
-      EXPECT_EQ(result.screen.breakAfter, runs_[i].breakChecking ? 1 : 0) << "run " << i;
+      EXPECT_EQ(result.screen.before.breakChecking, runs_[i].breakChecking ? 1 : 0) << "run " << i;
+      EXPECT_EQ(result.screen.breakChecking, runs_[i].breakChecking ? 1 : 0) << "run " << i;
       results.push_back(result);
     }
     runs_.clear();
@@ -342,7 +358,11 @@ TEST_F(DosEndToEndTest, WritesTheSampleScreenAndShowsTheBannerInItsColours) {
   std::vector<DosRunResult> runs = dos.start();
   for (const DosRunResult& run : runs) {
     EXPECT_TRUE(ScreenShows(run.screen, BannerLines("Outputting: C:\\MISC\\NEAT.ANS")));
-    EXPECT_EQ(run.screen.rowBefore, 10) << "the probe's cursor";
+    // What the probe left for the program: its pattern, the cursor in it.
+    EXPECT_EQ(run.screen.before.row, 10);
+    EXPECT_EQ(run.screen.before.column, 5);
+    EXPECT_EQ(run.screen.before.attributes,
+              std::string(run.screen.before.attributes.size(), kProbePatternAttribute));
     EXPECT_EQ(run.screen.row, 7) << "the cursor waits below Done...";
     EXPECT_EQ(run.screen.column, 0);
   }
@@ -712,6 +732,11 @@ TEST_F(DosEndToEndTest, CriticalErrorsFailTheCallWithoutAQuestion) {
   GTEST_SKIP() << "DOSBox's DOS never calls the critical-error handler (INT 24h): its drives "
                   "report a missing disk or a failed write straight back to the program, so "
                   "the handler's \"fail\" answer cannot be shown here";
+}
+
+TEST_F(DosEndToEndTest, SharingConflictsFailTheRun) {
+  GTEST_SKIP() << "DOSBox has no SHARE: it grants every open whatever sharing mode another "
+                  "program asked for, so a history held alone by the board cannot be made here";
 }
 
 TEST_F(DosEndToEndTest, BreakKeysDoNotStopTheRun) {
