@@ -2,10 +2,9 @@
 rem bbneat-event.bat: refreshes a board's statistics bulletin from Task
 rem Scheduler or the board's own nightly event, and tells the scheduler when
 rem that failed. Change the three paths below to your board's (full paths,
-rem no quotes), then schedule it, for example at 00:10, a few minutes after
-rem the board's own nightly maintenance:
-rem
-rem   schtasks /create /tn "bbneat bulletin" /tr "C:\BBNEAT\bbneat-event.bat" /sc daily /st 00:10 /ru SYSTEM
+rem no quotes), then schedule it after the board has closed the day, for
+rem example a few minutes after the board's own nightly maintenance; the
+rem schtasks command for Task Scheduler is in README.TXT beside it.
 rem
 rem bbneat ends with errorlevel 0 even when it fails, so this batch looks at
 rem what it printed instead. It prints nothing when bbneat printed "Done...".
