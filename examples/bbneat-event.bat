@@ -16,7 +16,9 @@ setlocal
 if not defined BBNEAT set "BBNEAT=C:\BBNEAT\bbneat.exe"
 if not defined BBNEAT_DATA set "BBNEAT_DATA=C:\BOARD\DATA"
 if not defined BBNEAT_SCREEN set "BBNEAT_SCREEN=C:\BOARD\MISC\NEAT.ANS"
-set "BBNEAT_OUTPUT=%TEMP%\bbneat-event.txt"
+rem A name of its own for each run, so that two boards on one machine do not
+rem share it.
+set "BBNEAT_OUTPUT=%TEMP%\bbneat-event-%RANDOM%.txt"
 
 if not exist "%BBNEAT%" goto no_program
 pushd "%BBNEAT_DATA%" 2>nul

@@ -20,10 +20,6 @@ windows_path() {
   local path=$1
   printf 'Z:%s' "${path//\//\\}"
 }
-usage_report="bbneat-event: bbneat did not finish with Done...; it printed:
-Usage: bbneat X:\\path\\output_filename
-Examp: bbneat c:\\renegade\\misc\\neat.ans
-Note : This MUST be run from your DATA Dir."
 
 make_data_dir "$scratch/reference"
 (cd "$scratch/reference" && "$wine_runner" "$bbneat" NEAT.ANS </dev/null >/dev/null)
@@ -106,14 +102,7 @@ for history in sample empty; do
   run_cmd "$task"
   log=$(tr -d '\r' <"$folder/event.log" 2>/dev/null) || fail "$name: no event.log"
   expect_text "$name" "the console output" "$out" ""
-  if [[ $history == sample ]]; then
-    expect_status "$name" "$status" 0
-    expect_text "$name" "event.log" "$log" ""
-    expect_same_bytes "$name" "$scratch/$name/NEAT.ANS" "$reference"
-  else
-    expect_status "$name" "$status" 1
-    expect_text "$name" "event.log" "$log" "$usage_report"
-  fi
+  expect_scheduled_run "$name" "$history" "$status" event.log "$log" "$scratch/$name/NEAT.ANS"
 done
 
 finish_checks

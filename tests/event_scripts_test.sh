@@ -13,10 +13,6 @@ SAMPLE_HISTORY=$(realpath "${3:?}")
 source "$(dirname "$0")/support/script_checks.sh"
 
 script=$examples/bbneat-event
-usage_report="bbneat-event: bbneat did not finish with Done...; it printed:
-Usage: bbneat X:\\path\\output_filename
-Examp: bbneat c:\\renegade\\misc\\neat.ans
-Note : This MUST be run from your DATA Dir."
 
 # What the program itself writes for the sample day.
 make_data_dir "$scratch/reference"
@@ -125,14 +121,8 @@ for scheduler in cron systemd; do
       run_detached "$(rooted "$root" "$working_directory")" BBNEAT="$bbneat" "${words[@]}"
       report=$out$err
     fi
-    if [[ $history == sample ]]; then
-      expect_status "$name" "$status" 0
-      expect_text "$name" "the output (mailed by cron, journalled by systemd)" "$report" ""
-      expect_same_bytes "$name" "$root/bbs/misc/NEAT.ANS" "$reference"
-    else
-      expect_status "$name" "$status" 1
-      expect_text "$name" "the output (mailed by cron, journalled by systemd)" "$report" "$usage_report"
-    fi
+    expect_scheduled_run "$name" "$history" "$status" "the output (mailed by cron, journalled by systemd)" \
+      "$report" "$root/bbs/misc/NEAT.ANS"
   done
 done
 

@@ -2,7 +2,9 @@
 # exit, data directories holding a copy of the sample history, and checks
 # that count failures and report them all before the test ends.
 #
-# The sourcing test sets SAMPLE_HISTORY first and ends with finish_checks.
+# The sourcing test sets SAMPLE_HISTORY first, and reference (the screen the
+# program itself writes for the sample) before expect_scheduled_run; it ends
+# with finish_checks.
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -43,6 +45,28 @@ expect_same_bytes() {
 # expect_no_file CASE FILE
 expect_no_file() {
   [[ ! -e $2 ]] || fail "$1: $2 exists"
+}
+
+# What the event scripts print when bbneat shows its usage screen.
+usage_report="bbneat-event: bbneat did not finish with Done...; it printed:
+Usage: bbneat X:\\path\\output_filename
+Examp: bbneat c:\\renegade\\misc\\neat.ans
+Note : This MUST be run from your DATA Dir."
+
+# expect_scheduled_run CASE HISTORY STATUS WHERE OUTPUT SCREEN: a run as a
+# scheduler starts it, on the sample history or an empty one. On the sample
+# it prints nothing (OUTPUT is what WHERE receives) and exits 0, leaving the
+# reference screen in SCREEN; on an empty history it exits 1 and reports
+# the usage screen.
+expect_scheduled_run() {
+  if [[ $2 == sample ]]; then
+    expect_status "$1" "$3" 0
+    expect_text "$1" "$4" "$5" ""
+    expect_same_bytes "$1" "$6" "$reference"
+  else
+    expect_status "$1" "$3" 1
+    expect_text "$1" "$4" "$5" "$usage_report"
+  fi
 }
 
 finish_checks() {
