@@ -116,7 +116,8 @@ for scheduler in cron systemd; do
       report=$out$err
     else
       # systemd starts the command in WorkingDirectory=, with its output
-      # going to the journal.
+      # going to the journal; here it runs as the test's own user, not as
+      # User=, which only changes who may write the files.
       read -r -a words <<<"$(rooted "$root" "$exec_start")"
       run_detached "$(rooted "$root" "$working_directory")" BBNEAT="$bbneat" "${words[@]}"
       report=$out$err
