@@ -54,7 +54,8 @@ while IFS='|' read -r name history screen wanted_status wanted_out; do
     no-data-directory) data=$(windows_path "$dir/no such dir") ;;
     no-program) program=$(windows_path "$dir/bbneat.exe") ;;
   esac
-  export BBNEAT=$program BBNEAT_DATA=$data BBNEAT_SCREEN=$(windows_path "$dir/$screen")
+  BBNEAT=$program BBNEAT_DATA=$data BBNEAT_SCREEN=$(windows_path "$dir/$screen")
+  export BBNEAT BBNEAT_DATA BBNEAT_SCREEN
   run_cmd "$(windows_path "$batch")"
   expect_status "$name" "$status" "$wanted_status"
   case $wanted_out in
@@ -97,8 +98,9 @@ for history in sample empty; do
   make_data_dir "$scratch/$name"
   [[ $history == sample ]] || : >"$scratch/$name/history.dat"
   rm -f "$folder/event.log"
-  export BBNEAT=$(windows_path "$bbneat") BBNEAT_DATA=$(windows_path "$scratch/$name")
-  export BBNEAT_SCREEN="$BBNEAT_DATA\\NEAT.ANS"
+  BBNEAT=$(windows_path "$bbneat") BBNEAT_DATA=$(windows_path "$scratch/$name")
+  BBNEAT_SCREEN="$BBNEAT_DATA\\NEAT.ANS"
+  export BBNEAT BBNEAT_DATA BBNEAT_SCREEN
   run_cmd "$task"
   log=$(tr -d '\r' <"$folder/event.log" 2>/dev/null) || fail "$name: no event.log"
   expect_text "$name" "the console output" "$out" ""
