@@ -49,6 +49,12 @@ check_text() {
 check_text README.TXT 80 10000
 check_text FILE_ID.DIZ 45 10
 
+# README.TXT shows the event batch as examples/BBEVENT.BAT holds it.
+while IFS= read -r line; do
+  LC_ALL=C grep -qF "  $line"$'\r' "$scratch/unpacked/README.TXT" ||
+    fail "README.TXT does not show the event batch's line: $line"
+done < <(grep -v '^REM' "$source_dir/examples/BBEVENT.BAT")
+
 mkdir -p "$scratch/dos/DATA" "$scratch/linux"
 cp "$scratch/unpacked/BBNEAT.COM" "$scratch/dos/"
 cp "$source_dir/sample/data/history.dat" "$scratch/dos/DATA/"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the Windows .zip that CPack made in the Windows build directory: it
-# holds bbneat.exe and the README in one folder, and the bbneat.exe taken
-# out of it runs (under Wine here) and writes the same screen as the Linux
-# program given as the reference.
+# holds bbneat.exe, its plain-text guide and the event batch in one folder,
+# the text files with CR LF line ends and the guide within 80 columns, and
+# the bbneat.exe taken out of it runs (under Wine here) and writes the same
+# screen as the Linux program given as the reference.
 #
 #   packaging/check_zip.sh WINDOWS_BUILD_DIR LINUX_BBNEAT
 set -euo pipefail
@@ -21,12 +22,23 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 folder="bbneat-$version-win64"
 files=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
-expected_files=$(printf '%s\n' "$folder/README.md" "$folder/bbneat.exe" | sort)
+expected_files=$(printf '%s\n' "$folder/README.TXT" "$folder/bbneat-event.bat" "$folder/bbneat.exe" | sort)
 [[ $files == "$expected_files" ]] || fail "files are:"$'\n'"$files"
 
 unzip -q "$zip" -d "$scratch/unpacked"
 exe="$scratch/unpacked/$folder/bbneat.exe"
-cmp "$scratch/unpacked/$folder/README.md" "$source_dir/README.md" || fail "the README is not the project's"
+for text in README.TXT bbneat-event.bat; do
+  # Every line ends with CR LF, and none holds a CR of its own.
+  if LC_ALL=C grep -qv $'\r$' "$scratch/unpacked/$folder/$text" ||
+     [[ $(tr -cd '\r' <"$scratch/unpacked/$folder/$text" | wc -c) != $(wc -l <"$scratch/unpacked/$folder/$text") ]]; then
+    fail "$text has a line that does not end with CR LF"
+  fi
+done
+guide="$scratch/unpacked/$folder/README.TXT"
+LC_ALL=C awk '{ sub(/\r$/, "") } length > 80 { print FILENAME ":" FNR ": " length " columns"; bad = 1 } END { exit bad }' "$guide" ||
+  fail "README.TXT has lines over 80 columns"
+LC_ALL=C grep -q '[^[:print:][:space:]]' "$guide" && fail "README.TXT holds bytes that are not printable ASCII"
+grep -q "^Version $version"$'\r$' "$guide" || fail "README.TXT does not name version $version"
 [[ $(file "$exe") == *"PE32+ executable"*"x86-64"* ]] || fail "bbneat.exe is: $(file -b "$exe")"
 
 for run in windows linux; do
