@@ -53,6 +53,15 @@ void ExpectUnchanged(const FileState& before, const fs::path& path) {
   EXPECT_EQ(after.modified.tv_nsec, before.modified.tv_nsec) << path;
 }
 
+std::vector<std::string> NamesIn(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 class EndToEndTest : public ::testing::Test {
  protected:
   void writeSampleHistory(const std::string& name = "history.dat") {

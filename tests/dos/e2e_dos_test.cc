@@ -263,6 +263,15 @@ class DosSession {
   std::string notLaunched_;
 };
 
+std::vector<std::string> NamesIn(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 // A data directory's name for the i-th case of a table: "D0", "D1", ...
 std::string CaseDirectory(char letter, std::size_t i) {
   return std::string(1, letter).append(std::to_string(i));

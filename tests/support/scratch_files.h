@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 namespace bbneat::testing {
 
@@ -27,7 +26,5 @@ class TemporaryDirectory {
 
 std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
-// The names of a directory's entries, sorted.
-std::vector<std::string> NamesIn(const std::filesystem::path& directory);
 
 }  // namespace bbneat::testing
