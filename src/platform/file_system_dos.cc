@@ -54,14 +54,17 @@ FileIdentity Fingerprint(std::uint16_t date, std::uint16_t time, std::uint32_t l
 
 std::optional<FileIdentity> DosFileSystem::identify(std::string_view absolutePath) {
   DosPath name(absolutePath);
-  // What FIND FIRST tells of the file, in a transfer area of its own.
+  // What FIND FIRST tells of the file, in a transfer area of its own that
+  // stays for the rest of the run (the one DOS starts with is the PSP's
+  // command tail).
   struct [[gnu::packed]] Found {
     std::uint8_t reserved[0x15];
     std::uint8_t attributes;
     std::uint16_t time, date;
     std::uint32_t length;
     char name[13];
-  } found;
+  };
+  static Found found;
   DosCall(0x1A00, 0, 0, Near(&found));
   // Hidden, system and read-only files as well; no directory, no label.
   if (DosCall(0x4E00, 0, 0x07, Near(name.text())).carry()) return std::nullopt;
