@@ -107,6 +107,10 @@ struct ScreenDump : ScreenState {
 // blank in light grey on black, so nothing of the probe's pattern is left.
 ::testing::AssertionResult ScreenShows(const ScreenDump& dump, const std::vector<ScreenLine>& lines) {
   if (!dump.recorded) return ::testing::AssertionFailure() << "no screen was recorded";
+  if (dump.rows < 25 || dump.columns != 80) {
+    return ::testing::AssertionFailure() << "a screen of " << dump.rows << " rows of "
+                                         << dump.columns << " columns";
+  }
   for (int r = 0; r < dump.rows; ++r) {
     const ScreenLine blank;
     const ScreenLine& line = r < static_cast<int>(lines.size()) ? lines[r] : blank;
