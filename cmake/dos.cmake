@@ -19,6 +19,9 @@ set(BBNEAT_DOS_OPTIONS
   # Smaller code: arguments in registers, a 4-byte stack alignment (no SSE
   # in real mode), whole-program optimisation and unused code dropped.
   -mregparm=3 -mpreferred-stack-boundary=2 -flto -ffunction-sections -fdata-sections
+  # No frame pointer: for -m16 the compiler keeps one unless told, at a cost
+  # of some 400 bytes here; nothing walks the stack.
+  -fomit-frame-pointer
   # The loops of memset and memcpy must not be turned into calls to themselves.
   -fno-tree-loop-distribute-patterns)
 

@@ -29,4 +29,12 @@ Registers Service(std::uint8_t vector, std::uint16_t ax, std::uint16_t bx, std::
   return IntCall(vector, r);
 }
 
+Registers DosCall(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx) {
+  return Service(0x21, ax, bx, cx, dx);
+}
+
+Registers VideoCall(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx) {
+  return Service(0x10, ax, bx, cx, dx);
+}
+
 }  // namespace bbneat::dos

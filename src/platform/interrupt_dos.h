@@ -55,16 +55,13 @@ Registers IntCall(std::uint8_t vector, const Registers& in);
 Registers Service(std::uint8_t vector, std::uint16_t ax, std::uint16_t bx = 0,
                   std::uint16_t cx = 0, std::uint16_t dx = 0);
 
-inline Registers DosCall(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
-                         std::uint16_t dx = 0) {
-  return Service(0x21, ax, bx, cx, dx);
-}
+// DOS (INT 21h).
+Registers DosCall(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
+                  std::uint16_t dx = 0);
 
 // The BIOS video services (INT 10h).
-inline Registers VideoCall(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
-                           std::uint16_t dx = 0) {
-  return Service(0x10, ax, bx, cx, dx);
-}
+Registers VideoCall(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
+                    std::uint16_t dx = 0);
 
 // Interrupt handlers, for DOS to call (INT 23h and INT 24h) while the
 // program runs.

@@ -65,18 +65,29 @@ std::size_t strlen(const char* text) {
 
 namespace {
 
-// A fault in the program itself, not in the run, which no input can cause:
-// said on standard error, then the program ends as every run does, with
+// Says why on standard error and ends the program as every run ends, with
 // exit code 0.
+[[noreturn, gnu::noinline]] void Stop(const char* message, std::size_t length) {
+  bbneat::dos::DosCall(0x4000, 2, static_cast<std::uint16_t>(length), bbneat::dos::Near(message));
+  bbneat_exit(0);
+}
+
+// A fault in the program itself, not in the run, which no input can cause.
 [[noreturn]] void Die() {
   static constexpr char kMessage[] = "bbneat: internal error\r\n";
-  bbneat::dos::DosCall(0x4000, 2, sizeof kMessage - 1, bbneat::dos::Near(kMessage));  // to standard error
-  bbneat_exit(0);
+  Stop(kMessage, sizeof kMessage - 1);
 }
 
 }  // namespace
 
 extern "C" void __cxa_pure_virtual() { Die(); }
+
+// Called by the start-up code, before anything else, when DOS gave the
+// program less memory than its one segment and stack need.
+extern "C" [[noreturn]] void bbneat_too_little_memory() {
+  static constexpr char kMessage[] = "bbneat: not enough memory\r\n";
+  Stop(kMessage, sizeof kMessage - 1);
+}
 
 namespace std {
 void __throw_out_of_range_fmt(const char*, ...) { Die(); }

@@ -11,7 +11,19 @@
         .globl  _start
 _start:
         cld
-        movl    $__stack_top, %esp
+        movw    %cs, bbneat_program_segment
+        /* DOS gives a .COM program all the memory it can, which may be
+           less than the 64 KB segment when little is free: PSP offset 2
+           holds the segment where the program's memory ends. Too little
+           for the stack, and the program says so on DOS's own stack. */
+        movw    2, %ax
+        movw    %cs, %bx
+        subw    %bx, %ax
+        cmpw    $__program_paragraphs, %ax
+        jae     1f
+        movzwl  %sp, %esp
+        calll   bbneat_too_little_memory  /* does not return */
+1:      movl    $__stack_top, %esp
         xorl    %eax, %eax
         xorl    %ebx, %ebx
         xorl    %ecx, %ecx
@@ -23,7 +35,6 @@ _start:
         movw    $__bss_end, %cx
         subw    %di, %cx
         rep stosb
-        movw    %cs, bbneat_program_segment
         pushl   $no_arguments           /* argv: the list holds no word */
         pushl   $0                      /* argc */
         calll   main

@@ -146,7 +146,11 @@ DosResult<std::uint16_t> Start(const DosPath& program, std::string_view commandT
 
 int main(int, char**) {
   std::string_view ownTail(reinterpret_cast<const char*>(bbneat_command_tail + 1), bbneat_command_tail[0]);
-  while (!ownTail.empty() && ownTail.front() == ' ') ownTail.remove_prefix(1);
+  // The last word: DOSBox's LOADFIX hands on its whole line, this
+  // program's name included.
+  while (!ownTail.empty() && ownTail.back() == ' ') ownTail.remove_suffix(1);
+  std::size_t lastBlank = ownTail.rfind(' ');
+  if (lastBlank != std::string_view::npos) ownTail.remove_prefix(lastBlank + 1);
   Lines lines = ReadControl(DosPath(ownTail));
   if (lines.line[0].empty() || lines.line[5].empty()) {
     Say("CPROBE: no program or dump file in the control file\r\n");

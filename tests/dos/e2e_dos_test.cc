@@ -152,6 +152,11 @@ struct DosRun {
     breakChecking = false;
     return *this;
   }
+  // Leaves the probe and the program this much less conventional memory.
+  DosRun& withMemoryTaken(int kilobytes) {
+    memoryTaken = kilobytes;
+    return *this;
+  }
   DosRun& startingInstead(std::string dosProgram) {
     program = std::move(dosProgram);
     return *this;
@@ -164,6 +169,7 @@ struct DosRun {
   std::string closedHandles;   // standard handles closed before the start ("12")
   bool breakChecking = true;   // the setting the program finds
   std::string program = "C:\\BBNEAT.COM";
+  int memoryTaken = 0;
 };
 
 struct StartOptions {
@@ -211,7 +217,9 @@ class DosSession {
                          (!run.redirected ? "" : !run.outputFile.empty() ? run.outputFile : "C:\\R" + n + ".OUT") + "\n" +
                          run.closedHandles + "\n" + (run.breakChecking ? "1" : "0") +
                          "\nC:\\R" + n + ".DMP\n");
-      batch += "CD \\" + run.directory + "\r\nC:\\CPROBE.COM C:\\R" + n + ".CTL\r\n";
+      batch += "CD \\" + run.directory + "\r\n";
+      if (run.memoryTaken > 0) batch += "LOADFIX -" + std::to_string(run.memoryTaken) + " ";
+      batch += "C:\\CPROBE.COM C:\\R" + n + ".CTL\r\n";
     }
     batch += "CD \\\r\n";
     WriteNewFile(dir / "RUN.BAT", batch);
@@ -739,6 +747,28 @@ TEST_F(DosEndToEndTest, TheNullDeviceTakesTheScreen) {
   EXPECT_TRUE(SameBytes(PlainText(BannerLines("Outputting: NUL")), runs[0].output));
   EXPECT_TRUE(SameBytes(PlainText(BannerLines("Outputting: C:\\DATA\\NUL.ANS")), runs[1].output));
   EXPECT_EQ(NamesIn(dos / "DATA"), std::vector<std::string>{"history.dat"});
+}
+
+TEST_F(DosEndToEndTest, TooLittleMemorySaysSoAndTouchesNothing) {
+  // DOS hands a .COM program less than its 64 KB segment when no more is
+  // free; with 560 KB taken, some 40 KB is left for BBNEAT.COM.
+  DosSession dos;
+  WriteNewFile(dos / "DATA" / "STATS.ANS", "yesterday's screen");
+  dos.add(DosRun(" stats.ans").withMemoryTaken(560));
+  dos.add(DosRun(" stats.ans", "OTHER"));
+  std::vector<DosRunResult> runs = dos.start();
+  // The message goes where the cursor was, in the probe's pattern.
+  const ScreenDump& screen = runs[0].screen;
+  ASSERT_TRUE(screen.recorded);
+  std::string message = "bbneat: not enough memory";
+  EXPECT_EQ(screen.characters.substr(10 * 80 + 5, message.size()), message);
+  EXPECT_EQ(screen.row, 11);
+  EXPECT_EQ(screen.attributes, std::string(screen.attributes.size(), kProbePatternAttribute))
+      << "the screen is not cleared";
+  EXPECT_EQ(NamesIn(dos / "DATA"), std::vector<std::string>{"STATS.ANS"});
+  EXPECT_EQ(ReadFileBytes(dos / "DATA" / "STATS.ANS"), "yesterday's screen");
+  // With the memory back, the next run goes as ever.
+  EXPECT_TRUE(ScreenShows(runs[1].screen, kUsageLines));
 }
 
 TEST_F(DosEndToEndTest, CriticalErrorsFailTheCallWithoutAQuestion) {
