@@ -192,6 +192,10 @@ class DosSession {
   }
 
   const fs::path& root() const { return dir.path(); }
+  // The sample history (365 days) in a data directory under C:\.
+  void sampleHistoryIn(const fs::path& directory) const {
+    WriteNewFile(dir.path() / directory / "history.dat", HistoryOf(365, SampleDay()));
+  }
   fs::path operator/(const std::string& name) const { return dir / name; }
 
   // A command for the batch to run before the runs.
@@ -373,7 +377,7 @@ class DosEndToEndTest : public ::testing::Test {
 TEST_F(DosEndToEndTest, WritesTheSampleScreenAndShowsTheBannerInItsColours) {
   DosSession dos;
   fs::create_directories(dos / "MISC");
-  WriteNewFile(dos / "DATA" / "history.dat", HistoryOf(365, SampleDay()));
+  dos.sampleHistoryIn("DATA");
   dos.add(DosRun(" c:\\misc\\neat.ans"));
   dos.add(DosRun(" c:\\misc\\neat.ans").breakCheckingOff());
   std::vector<DosRunResult> runs = dos.start();
@@ -488,7 +492,7 @@ TEST_F(DosEndToEndTest, TakesTheCommandTailAsTypedButForLeadingBlanksAndLetterCa
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     std::string directory = CaseDirectory('T', i);
     fs::create_directories(dos / "MISC");
-    WriteNewFile(dos / directory / "history.dat", HistoryOf(365, SampleDay()));
+    dos.sampleHistoryIn(directory);
     dos.add(DosRun(cases[i].commandTail, directory).toFile());
   }
   std::vector<DosRunResult> runs = dos.start();
@@ -510,7 +514,7 @@ TEST_F(DosEndToEndTest, RefusesPathsThatNameNoFile) {
       std::string(" ").append(125, 'a')};
   DosSession dos;
   for (std::size_t i = 0; i < std::size(tails); ++i) {
-    WriteNewFile(dos / CaseDirectory('D', i) / "history.dat", HistoryOf(365, SampleDay()));
+    dos.sampleHistoryIn(CaseDirectory('D', i));
     dos.add(DosRun(tails[i], CaseDirectory('D', i)).toFile());
   }
   std::vector<DosRunResult> runs = dos.start();
@@ -530,7 +534,7 @@ TEST_F(DosEndToEndTest, RefusesEveryWayOfNamingTheHistoryFile) {
       "history.data", "c:\\data\\history.datafile"};
   DosSession dos;
   fs::create_directories(dos / "DATA" / "SUB");
-  WriteNewFile(dos / "DATA" / "history.dat", HistoryOf(365, SampleDay()));
+  dos.sampleHistoryIn("DATA");
   fs::file_time_type modified = fs::last_write_time(dos / "DATA" / "history.dat");
   for (const std::string& path : paths) dos.add(DosRun(" " + path).toFile());
   std::vector<DosRunResult> runs = dos.start();
@@ -544,7 +548,7 @@ TEST_F(DosEndToEndTest, RefusesEveryWayOfNamingTheHistoryFile) {
 
 TEST_F(DosEndToEndTest, RedirectedOutputIsPlainTextAndTheScreenIsStillCleared) {
   DosSession dos;
-  WriteNewFile(dos / "DATA" / "history.dat", HistoryOf(365, SampleDay()));
+  dos.sampleHistoryIn("DATA");
   dos.add(DosRun(" stats.ans").toFile());
   dos.add(DosRun(" *.ans").toFile());
   std::vector<DosRunResult> runs = dos.start();
@@ -567,7 +571,7 @@ TEST_F(DosEndToEndTest, ALongPathMovesToTheNextLineAsTheConsoleFills) {
   fs::path deepest = dos.root();
   for (char letter = 'A'; letter < 'H'; ++letter) deepest /= std::string(8, letter);
   fs::create_directories(deepest);
-  WriteNewFile(dos / "DATA" / "history.dat", HistoryOf(365, SampleDay()));
+  dos.sampleHistoryIn("DATA");
   std::string fits = directories + "\\NE";     // 68 characters
   std::string moves = directories + "\\NEA";   // 69
   ASSERT_EQ(fits.size(), 68u);
@@ -599,7 +603,7 @@ TEST_F(DosEndToEndTest, ClosedStandardHandlesNeverReachTheHistory) {
   DosSession dos;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     std::string directory = CaseDirectory('C', i);
-    WriteNewFile(dos / directory / "history.dat", HistoryOf(365, SampleDay()));
+    dos.sampleHistoryIn(directory);
     dos.add(DosRun(cases[i].commandTail, directory).closing(cases[i].closedHandles));
   }
   std::vector<DosRunResult> runs = dos.start();
@@ -623,9 +627,9 @@ TEST_F(DosEndToEndTest, ReadOnlyFilesAsAnUnprivilegedUser) {
   // DOSBox opens a host file that it may not write as a DOS file refused for
   // writing. Root may write anything, so DOSBox runs as nobody under root.
   DosSession dos;
-  WriteNewFile(dos / "SCREEN" / "history.dat", HistoryOf(365, SampleDay()));
+  dos.sampleHistoryIn("SCREEN");
   WriteNewFile(dos / "SCREEN" / "STATS.ANS", "yesterday's screen");
-  WriteNewFile(dos / "HISTORY" / "history.dat", HistoryOf(365, SampleDay()));
+  dos.sampleHistoryIn("HISTORY");
   dos.add(DosRun(" stats.ans", "SCREEN").toFile());
   dos.add(DosRun(" stats.ans", "HISTORY").toFile());
   std::vector<DosRunResult> runs =
@@ -649,7 +653,7 @@ TEST_F(DosEndToEndTest, RefusesTheHistoryThroughASubstDrive) {
   // DOSBox's SUBST mounts the folder once more, a drive that TRUENAME does
   // not trace back to C:, so only the file itself can tell.
   DosSession dos;
-  WriteNewFile(dos / "DATA" / "history.dat", HistoryOf(365, SampleDay()));
+  dos.sampleHistoryIn("DATA");
   dos.first("SUBST X: C:\\DATA");
   dos.add(DosRun(" x:\\history.dat").toFile());
   dos.add(DosRun(" X:HISTORY.DAT").toFile());
@@ -668,7 +672,7 @@ TEST_F(DosEndToEndTest, AFullDiskKeepsWhatFittedAndShowsTheUsageScreen) {
   // loses their failure), a disk image can: a 160 KB floppy with one
   // 512-byte cluster left, which takes the first of the screen's writes.
   DosSession dos;
-  WriteNewFile(dos / "DATA" / "history.dat", HistoryOf(365, SampleDay()));
+  dos.sampleHistoryIn("DATA");
   WriteNewFile(dos / "FLOPPY.IMG", FullFloppy(1));
   dos.first("IMGMOUNT A " + (dos / "FLOPPY.IMG").string() + " -t floppy");
   dos.add(DosRun(" a:\\stats.ans").toFile());
@@ -691,7 +695,7 @@ TEST_F(DosEndToEndTest, TheEventBatchShowsTheBannerAndEndsWithFindsErrorlevel) {
   WriteNewFile(dos / "RG" / "BBEVENT.BAT", batch);
   fs::copy_file(BBNEAT_COM, dos / "RG" / "BBNEAT.COM");
   fs::create_directories(dos / "RG" / "MISC");
-  WriteNewFile(dos / "RG" / "DATA" / "history.dat", HistoryOf(365, SampleDay()));
+  dos.sampleHistoryIn(fs::path("RG") / "DATA");
   dos.first("SET PATH=C:\\RG;Z:\\");
   // The board's event starts the batch through the shell, as here; and
   // whether this DOS has a FIND at all shows on the screen of a first shell.
@@ -721,7 +725,7 @@ TEST_F(DosEndToEndTest, AnOutputThatCannotBeWrittenIsToldOnStandardError) {
   // nor the usage screen can be written, so the failure escapes the trap
   // and is told on standard error, the screen; the files are settled.
   DosSession dos;
-  WriteNewFile(dos / "DATA" / "history.dat", HistoryOf(365, SampleDay()));
+  dos.sampleHistoryIn("DATA");
   WriteNewFile(dos / "OUT.TXT", "");
   WriteNewFile(dos / "EMPTY" / "STATS.ANS", "yesterday's screen");
   dos.add(DosRun(" stats.ans").toFile("<C:\\OUT.TXT"));
@@ -740,7 +744,7 @@ TEST_F(DosEndToEndTest, AnOutputThatCannotBeWrittenIsToldOnStandardError) {
 
 TEST_F(DosEndToEndTest, TheNullDeviceTakesTheScreen) {
   DosSession dos;
-  WriteNewFile(dos / "DATA" / "history.dat", HistoryOf(365, SampleDay()));
+  dos.sampleHistoryIn("DATA");
   dos.add(DosRun(" nul").toFile());
   dos.add(DosRun(" c:\\data\\nul.ans").toFile());
   std::vector<DosRunResult> runs = dos.start();
