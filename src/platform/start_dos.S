@@ -35,10 +35,11 @@ _start:
         movw    $__bss_end, %cx
         subw    %di, %cx
         rep stosb
-        pushl   $no_arguments           /* argv: the list holds no word */
-        pushl   $0                      /* argc */
+        /* Arguments in EAX, EDX (-mregparm=3): main(0, {NULL}), then
+           bbneat_exit with what main returns, already in EAX. */
+        xorl    %eax, %eax              /* argc: the list holds no word */
+        movl    $no_arguments, %edx     /* argv */
         calll   main
-        pushl   %eax
         calll   bbneat_exit             /* does not return */
 
         .section .rodata
