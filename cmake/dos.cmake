@@ -92,7 +92,6 @@ function(bbneat_dos_com name)
     COMMAND_EXPAND_LISTS
     VERBATIM)
   add_custom_target(${name}_com ALL DEPENDS ${com})
-  set_target_properties(${name}_com PROPERTIES COM_FILE ${com})
 endfunction()
 
 bbneat_dos_com(bbneat OBJECTS bbneat_dos_program bbneat_dos_base)
