@@ -1,9 +1,12 @@
 #!/bin/sh
 # Runs a Windows program under Wine, for CTest and for test discovery.
-# The Wine prefix is made once, quietly, before the first program runs.
+# The Wine prefix is made once, quietly, before the first program runs. A
+# prefix holds one width of Windows: WINEARCH=win32 picks a 32-bit one of its
+# own, which 32-bit programs need where Wine is also 64-bit.
 set -e
 export WINEDEBUG="${WINEDEBUG:--all}"
-export WINEPREFIX="${WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/bbneat-wine}"
+if [ "${WINEARCH:-}" = win32 ]; then prefix=bbneat-wine32; else prefix=bbneat-wine; fi
+export WINEPREFIX="${WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/$prefix}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"  # no Mono or Gecko prompt
 wine=$(command -v wine || command -v wine64)
 if [ ! -f "$WINEPREFIX/system.reg" ]; then

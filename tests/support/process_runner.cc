@@ -15,7 +15,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
+
+#include "support/emulator.h"
 
 namespace bbneat::testing {
 namespace {
@@ -48,8 +51,8 @@ std::string ReadAll(int fd) {
 }
 
 // Runs in the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void StartProgram(const std::string& program, const RunOptions& options,
-                               std::vector<char*>& argv, int stdoutFd, int stderrFd) {
+[[noreturn]] void StartProgram(const RunOptions& options, std::vector<char*>& argv,
+                               int stdoutFd, int stderrFd) {
   if (options.fullFileSystemAt) {
     std::filesystem::path mounted = options.directory / *options.fullFileSystemAt;
     if (!MountFullFileSystem(mounted)) ::_exit(kCannotMount);
@@ -90,14 +93,15 @@ std::string ReadAll(int fd) {
       ::_exit(kCannotDropPrivileges);
     }
   }
-  ::execv(program.c_str(), argv.data());
+  ::execv(argv[0], argv.data());
   ::_exit(kCannotExecute);
 }
 
 }  // namespace
 
 ProcessResult RunProgram(const std::string& program, const RunOptions& options) {
-  std::vector<std::string> words = {program};
+  std::vector<std::string> words(std::begin(kEmulator), std::end(kEmulator) - 1);
+  words.push_back(program);
   words.insert(words.end(), options.arguments.begin(), options.arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -134,7 +138,7 @@ ProcessResult RunProgram(const std::string& program, const RunOptions& options) 
   }
   if (child < 0) throw std::runtime_error("fork");
   if (child == 0) {
-    StartProgram(program, options, argv, outPipe[1] >= 0 ? outPipe[1] : outFile, errPipe[1]);
+    StartProgram(options, argv, outPipe[1] >= 0 ? outPipe[1] : outFile, errPipe[1]);
   }
 
   ::close(errPipe[1]);
@@ -170,7 +174,7 @@ ProcessResult RunProgram(const std::string& program, const RunOptions& options) 
     result.whyNotLaunched = "cannot mount a small file system here (needs root in a mount namespace)";
   } else if (result.exitStatus == kCannotExecute) {
     result.launched = false;
-    result.whyNotLaunched = "cannot execute " + program + " in " + options.directory.string() +
+    result.whyNotLaunched = "cannot execute " + words.front() + " in " + options.directory.string() +
                             (options.unprivileged ? " as an unprivileged user" : "");
   }
   return result;
