@@ -24,7 +24,7 @@
 #include "fuzz_check.h"
 #include "history/history_reader.h"
 #include "main/argument.h"
-#include "main/run_failure.h"
+#include "common/run_failure.h"
 #include "main/screen_file.h"
 
 namespace bbneat::fuzz {

@@ -18,7 +18,7 @@
 #include "fuzz_check.h"
 #include "history/history_reader.h"
 #include "history/history_record.h"
-#include "main/run_failure.h"
+#include "common/run_failure.h"
 #include "numtext/numtext.h"
 #include "screen/stats_screen.h"
 

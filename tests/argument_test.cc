@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "main/argument.h"
-#include "main/run_failure.h"
+#include "common/run_failure.h"
+#include "support/outcome.h"
 
 namespace bbneat {
 namespace {
@@ -23,13 +24,13 @@ TEST(ReadArgumentTest, SkipsLeadingBlanksAndUpperCasesAsciiLettersOnly) {
            {std::string("neat\0.ans", 9), "NEAT"},
            {"{zZ}[aA]`~@", "{ZZ}[AA]`~@"},
        }) {
-    EXPECT_EQ(ReadArgument(c.raw), c.path) << "raw '" << c.raw << "'";
+    EXPECT_EQ(testing::Succeeded(ReadArgument(c.raw)).view(), c.path) << "raw '" << c.raw << "'";
   }
 }
 
 TEST(ReadArgumentTest, RefusesACommandLineLongerThan126Characters) {
-  EXPECT_EQ(ReadArgument(std::string(126, 'a')), std::string(126, 'A'));
-  EXPECT_THROW(ReadArgument(std::string(127, 'a')), RunFailure);
+  EXPECT_EQ(testing::Succeeded(ReadArgument(std::string(126, 'a'))).view(), std::string(126, 'A'));
+  EXPECT_FALSE(ReadArgument(std::string(127, 'a')));
 }
 
 }  // namespace

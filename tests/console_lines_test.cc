@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "main/console_lines.h"
-#include "main/run_failure.h"
+#include "common/run_failure.h"
 #include "support/fake_platform.h"
 
 namespace bbneat {
@@ -16,9 +16,9 @@ TEST(ConsoleLinesTest, MovesATextThatWouldPassColumn80ToTheNextLine) {
     testing::FakeConsole console;
     ConsoleLines lines(console);
     std::string path(c.pathLength, 'P');
-    lines.write("Outputting: ");
-    lines.write(path);
-    lines.endLine();
+    EXPECT_TRUE(lines.write("Outputting: "));
+    EXPECT_TRUE(lines.write(path));
+    EXPECT_TRUE(lines.endLine());
     std::string expected = "Outputting: " + std::string(c.movesToNextLine ? "\r\n" : "") +
                            path + "\r\n";
     EXPECT_EQ(console.transcript, expected) << "path of " << c.pathLength;
@@ -29,19 +29,19 @@ TEST(ConsoleLinesTest, NeverMovesATextThatStartsALine) {
   testing::FakeConsole console;
   ConsoleLines lines(console);
   std::string longText(100, 'x');
-  lines.write(longText);
-  lines.endLine();
-  lines.write("y");
+  EXPECT_TRUE(lines.write(longText));
+  EXPECT_TRUE(lines.endLine());
+  EXPECT_TRUE(lines.write("y"));
   EXPECT_EQ(console.transcript, longText + "\r\ny");
 }
 
 TEST(ConsoleLinesTest, CountsColumnsAfterAWrappedText) {
   testing::FakeConsole console;
   ConsoleLines lines(console);
-  lines.write(std::string(100, 'x'));  // wraps: 20 columns used on its second line
-  lines.write(std::string(60, 'y'));   // fills that line exactly
-  lines.write(std::string(20, 'z'));
-  lines.write(std::string(61, 'w'));   // one more than is left
+  EXPECT_TRUE(lines.write(std::string(100, 'x')));  // wraps: 20 columns used on its second line
+  EXPECT_TRUE(lines.write(std::string(60, 'y')));   // fills that line exactly
+  EXPECT_TRUE(lines.write(std::string(20, 'z')));
+  EXPECT_TRUE(lines.write(std::string(61, 'w')));   // one more than is left
   EXPECT_EQ(console.transcript, std::string(100, 'x') + std::string(60, 'y') +
                                     std::string(20, 'z') + "\r\n" + std::string(61, 'w'));
 }
@@ -56,9 +56,9 @@ TEST(ConsoleLinesTest, TakesTheColumnFromTheConsoleWhenItKeepsOne) {
                  Case{80, true}}) {
     testing::FakeConsole console;
     ConsoleLines lines(console);
-    lines.write(std::string(10, 'x'));
+    EXPECT_TRUE(lines.write(std::string(10, 'x')));
     console.reportedColumn = c.reportedColumn;
-    lines.write("sixsix");
+    EXPECT_TRUE(lines.write("sixsix"));
     EXPECT_EQ(console.transcript,
               std::string(10, 'x') + (c.movesToNextLine ? "\r\n" : "") + "sixsix")
         << c.reportedColumn.value_or(-1);
@@ -69,8 +69,8 @@ TEST(ConsoleLinesTest, FailsTheRunWhenTheConsoleRefusesText) {
   testing::FakeConsole console;
   console.refuseWrites = true;
   ConsoleLines lines(console);
-  EXPECT_THROW(lines.write("x"), RunFailure);
-  EXPECT_THROW(lines.endLine(), RunFailure);
+  EXPECT_FALSE(lines.write("x"));
+  EXPECT_FALSE(lines.endLine());
 }
 
 }  // namespace

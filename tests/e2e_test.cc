@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <thread>
 
 #include "main/messages.h"
@@ -295,6 +298,136 @@ TEST_F(EndToEndTest, BreakKeysDoNotStopARun) {
   EXPECT_NE(result.standardOutput.find("Outputting: PIPE.ANS\r\n"), std::string::npos);
 }
 
+// A launcher that starts the program with standard descriptors closed
+// (cron-like daemons do) must not see the console's text land in a file of
+// the run; history.dat would be the first file opened.
+TEST_F(EndToEndTest, ClosedStandardDescriptorsNeverLetTheConsoleWriteIntoAFile) {
+  struct Case {
+    std::vector<int> closed;
+    std::vector<std::string> arguments;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{STDOUT_FILENO}, {}},
+           {{STDOUT_FILENO}, {"*.ans"}},
+           {{STDOUT_FILENO}, {"nowhere/stats.ans"}},
+           {{STDOUT_FILENO}, {"history.dat"}},
+           {{STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}, {"stats.ans"}},
+       }) {
+    TemporaryDirectory board;
+    WriteFileBytes(board / "history.dat", HistoryOf(365, SampleDay()));
+    struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (board / "history.dat").c_str(), old, 0), 0);
+    FileState history = StateOf(board / "history.dat");
+    RunOptions options;
+    options.arguments = c.arguments;
+    options.directory = board.path();
+    options.closedDescriptors = c.closed;
+    ProcessResult result = RunProgram(BBNEAT_BINARY, options);
+    ASSERT_TRUE(result.launched) << result.whyNotLaunched;
+    EXPECT_EQ(result.exitStatus, 0);
+    ExpectUnchanged(history, board / "history.dat");
+  }
+  // A missing history is created empty and stays so, however the run ends.
+  TemporaryDirectory board;
+  RunOptions options;
+  options.directory = board.path();
+  options.closedDescriptors = {STDOUT_FILENO};
+  ASSERT_TRUE(RunProgram(BBNEAT_BINARY, options).launched);
+  EXPECT_EQ(ReadFileBytes(board / "history.dat"), "");
+}
+
+// Anyone who may write the output's directory can swap its entry for a link
+// to history.dat between the check of the name and its open; the file opened
+// is checked, not only the name.
+TEST_F(EndToEndTest, AnOutputSwappedForALinkToTheHistoryIsNeverWritten) {
+  writeSampleHistory();
+  FileState history = StateOf(dir / "history.dat");
+  WriteFileBytes(dir / "STATS.ANS", "old screen");
+  fs::create_hard_link(dir / "history.dat", dir / "swap.lnk");
+  if (::renameat2(AT_FDCWD, (dir / "STATS.ANS").c_str(), AT_FDCWD, (dir / "swap.lnk").c_str(),
+                  RENAME_EXCHANGE) != 0) {
+    GTEST_SKIP() << "this file system cannot exchange two names (renameat2): " << errno;
+  }
+  std::atomic<bool> swapping = true;
+  std::thread swapper([&] {
+    while (swapping) {
+      ::renameat2(AT_FDCWD, (dir / "STATS.ANS").c_str(), AT_FDCWD, (dir / "swap.lnk").c_str(),
+                  RENAME_EXCHANGE);
+    }
+  });
+  int done = 0, refused = 0;
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (int runs = 0; runs < 300 && std::chrono::steady_clock::now() < giveUp; ++runs) {
+    ProcessResult result = run({"stats.ans"});
+    (result.standardOutput.find("Done...") != std::string::npos ? done : refused)++;
+    if (ReadFileBytes(dir / "history.dat") != history.bytes) break;
+  }
+  swapping = false;
+  swapper.join();
+  ExpectUnchanged(history, dir / "history.dat");
+  std::cout << "runs: " << done << " wrote the screen, " << refused << " were refused\n";
+}
+
+TEST_F(EndToEndTest, AFileSizeLimitBelowTheScreenIsAFullDiskNotAKill) {
+  writeSampleHistory();
+  RunOptions options;
+  options.arguments = {"stats.ans"};
+  options.directory = dir.path();
+  options.fileSizeLimit = 600;  // SIGXFSZ left as a shell leaves it
+  ProcessResult result = launch(options);
+  EXPECT_EQ(result.endingSignal, 0) << "ended by signal " << result.endingSignal;
+  expectUsage(result);
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen().substr(0, 600), ReadFileBytes(dir / "STATS.ANS")));
+}
+
+TEST_F(EndToEndTest, AHistoryThatIsNoFileFailsAtOnceAndTouchesNoScreen) {
+  WriteFileBytes(dir / "STATS.ANS", "old screen");
+  ASSERT_EQ(::mkfifo((dir / "history.dat").c_str(), 0644), 0);
+  ProcessResult fifo = run({"stats.ans"});
+  EXPECT_FALSE(fifo.timedOut) << "waited at the FIFO";
+  expectUsage(fifo);
+  fs::remove(dir / "history.dat");
+  fs::create_directory(dir / "history.dat");
+  expectUsage(run({"stats.ans"}));
+  EXPECT_EQ(ReadFileBytes(dir / "STATS.ANS"), "old screen");
+}
+
+// Whatever the console does, the files are settled as the run leaves them:
+// a history without a day empties the screen file even when not one line of
+// the usage screen can be shown.
+TEST_F(EndToEndTest, AConsoleThatCannotBeWrittenStillSettlesTheFiles) {
+  for (Output output : {Output::fullDevice, Output::closedPipe}) {
+    TemporaryDirectory board;
+    WriteFileBytes(board / "history.dat", "");
+    WriteFileBytes(board / "STATS.ANS", "yesterday's screen");
+    RunOptions options;
+    options.arguments = {"stats.ans"};
+    options.directory = board.path();
+    options.output = output;
+    ProcessResult result = RunProgram(BBNEAT_BINARY, options);
+    EXPECT_TRUE(result.exitedNormally);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.standardError, "bbneat: cannot write to the console\n");
+    EXPECT_EQ(ReadFileBytes(board / "STATS.ANS"), "");
+    EXPECT_EQ(ReadFileBytes(board / "history.dat"), "");
+  }
+}
+
+TEST_F(EndToEndTest, ARunInTheBackgroundOfAStoppingTerminalIsNotStopped) {
+  writeSampleHistory();
+  RunOptions options;
+  options.arguments = {"stats.ans"};
+  options.directory = dir.path();
+  options.output = Output::terminalInBackground;
+  options.secondsAllowed = 10;
+  ProcessResult result = RunProgram(BBNEAT_BINARY, options);
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.endingSignal, 0) << "stopped or ended by signal " << result.endingSignal;
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_NE(result.terminal.find("Done..."), std::string::npos);
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dir / "STATS.ANS")));
+}
+
 // File permissions do not bind root, so these run the program as nobody, from
 // a copy that nobody can reach wherever the build tree is.
 TEST_F(EndToEndTest, AFullFileSystemShowsUsageAndKeepsWhatFitted) {
@@ -344,6 +477,20 @@ TEST_F(PermissionTest, AReadOnlyHistoryIsReadAsUsual) {
   EXPECT_TRUE(SameBytes(kBannerText, result.standardOutput));
   EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dir / "STATS.ANS")));
   ExpectUnchanged(history, dir / "history.dat");
+}
+
+// A FIFO that an unprivileged user may only read: an open that asked to
+// write, or an open that waited for a writer, would hang an unattended event.
+TEST_F(PermissionTest, AHistoryFifoThatMayOnlyBeReadFailsWithoutWaiting) {
+  ASSERT_EQ(::mkfifo((dir / "history.dat").c_str(), 0644), 0);
+  WriteFileBytes(dir / "STATS.ANS", "old screen");
+  fs::permissions(dir / "STATS.ANS", fs::perms::all);
+  ProcessResult result = runUnprivileged("stats.ans");
+  if (!result.launched) GTEST_SKIP() << result.whyNotLaunched;
+  EXPECT_FALSE(result.timedOut) << "waited at the FIFO";
+  EXPECT_EQ(result.exitStatus, 0);
+  expectUsage(result);
+  EXPECT_EQ(ReadFileBytes(dir / "STATS.ANS"), "old screen");
 }
 
 TEST_F(PermissionTest, AReadOnlyScreenFileIsLeftAsItWas) {

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "history/history_reader.h"
-#include "main/run_failure.h"
+#include "common/run_failure.h"
+#include "support/outcome.h"
 #include "support/fake_platform.h"
 #include "support/history_fixture.h"
 
@@ -9,6 +10,7 @@ namespace bbneat {
 namespace {
 
 using testing::FakeFileSystem;
+using testing::Succeeded;
 
 const std::string kHistory = "/data/history.dat";
 
@@ -18,9 +20,9 @@ TEST(HistoryReaderTest, ReadsOnlyTheLastCompleteRecord) {
   latest.dayCount = 0;  // not stored in the record
   fs.addFile(kHistory, testing::HistoryOf(3, latest) + std::string(44, '\x7F'));
   HistoryReader reader(fs);
-  reader.open();
-  DayFigures day = reader.readLatestDay();
-  reader.close();
+  Succeeded(reader.open());
+  DayFigures day = Succeeded(reader.readLatestDay());
+  Succeeded(reader.close());
 
   latest.dayCount = 3;
   EXPECT_EQ(day, latest);
@@ -32,50 +34,59 @@ TEST(HistoryReaderTest, ReadsOnlyTheLastCompleteRecord) {
   EXPECT_EQ(fs.openHandles(), 0);
 }
 
-TEST(HistoryReaderTest, FallsBackToLesserAccessOnlyWhenPermissionIsLacking) {
+TEST(HistoryReaderTest, AsksOnlyToReadTheHistoryAndReadsOneThatMayOnlyBeRead) {
   FakeFileSystem fs;
-  fs.addFile(kHistory, testing::HistoryOf(1, testing::SampleDay()));
-  fs.deniedAccess[kHistory] = {FileAccess::readWrite, FileAccess::writeOnly};
+  fs.addFile(kHistory, testing::HistoryOf(1, testing::SampleDay()), /*readOnly=*/true);
   HistoryReader reader(fs);
-  reader.open();
-  EXPECT_EQ(reader.readLatestDay().callers, 23);
-  EXPECT_EQ(fs.log[0], "open /data/history.dat readWrite");
-  EXPECT_EQ(fs.log[1], "open /data/history.dat writeOnly");
-  EXPECT_EQ(fs.log[2], "open /data/history.dat readOnly");
+  Succeeded(reader.open());
+  EXPECT_EQ(Succeeded(reader.readLatestDay()).callers, 23);
+  Succeeded(reader.close());
+  EXPECT_EQ(fs.log, (std::vector<std::string>{"open /data/history.dat readOnly",
+                                              "read /data/history.dat 0 45",
+                                              "close /data/history.dat"}));
 }
 
-TEST(HistoryReaderTest, FailsWhenEveryAccessIsDenied) {
+TEST(HistoryReaderTest, FailsAtTheOpenWhenTheHistoryCannotBeReadWithoutRetrying) {
+  for (bool denied : {true, false}) {
+    FakeFileSystem fs;
+    fs.addFile(kHistory, testing::HistoryOf(1, testing::SampleDay()));
+    if (denied) {
+      fs.deniedAccess[kHistory] = {FileAccess::readOnly};
+    } else {
+      fs.refusedPaths.insert(kHistory);
+    }
+    HistoryReader reader(fs);
+    EXPECT_FALSE(reader.open());
+    EXPECT_FALSE(reader.isOpen());
+    EXPECT_EQ(fs.log, std::vector<std::string>{"open /data/history.dat readOnly"});
+  }
+}
+
+TEST(HistoryReaderTest, FailsAtTheOpenWhenTheHistoryIsNoPlainFile) {
   FakeFileSystem fs;
-  fs.addFile(kHistory, testing::HistoryOf(1, testing::SampleDay()));
-  fs.deniedAccess[kHistory] = {FileAccess::readWrite, FileAccess::writeOnly,
-                               FileAccess::readOnly};
+  fs.addFile(kHistory, testing::HistoryOf(1, testing::SampleDay()))->device = true;  // a FIFO
   HistoryReader reader(fs);
-  EXPECT_THROW(reader.open(), RunFailure);
+  EXPECT_FALSE(reader.open());
   EXPECT_FALSE(reader.isOpen());
-}
-
-TEST(HistoryReaderTest, DoesNotRetryAnOpenRefusedForOtherReasons) {
-  FakeFileSystem fs;
-  fs.refusedPaths.insert(kHistory);
-  HistoryReader reader(fs);
-  EXPECT_THROW(reader.open(), RunFailure);
-  EXPECT_EQ(fs.log, std::vector<std::string>{"open /data/history.dat readWrite"});
+  EXPECT_EQ(fs.openHandles(), 0);
+  EXPECT_EQ(fs.log, (std::vector<std::string>{"open /data/history.dat readOnly",
+                                              "close /data/history.dat"}));
 }
 
 TEST(HistoryReaderTest, CreatesAMissingHistoryEmptyAndThenHasNoDay) {
   FakeFileSystem fs;
   HistoryReader reader(fs);
-  reader.open();
+  Succeeded(reader.open());
   EXPECT_EQ(fs.bytesOf(kHistory), "");
-  EXPECT_THROW(reader.readLatestDay(), RunFailure);
+  EXPECT_FALSE(reader.readLatestDay());
 }
 
 TEST(HistoryReaderTest, FindsTheHistoryWhateverTheCaseOfItsName) {
   FakeFileSystem fs;
   fs.addFile("/data/HISTORY.DAT", testing::HistoryOf(2, testing::SampleDay()));
   HistoryReader reader(fs);
-  reader.open();
-  EXPECT_EQ(reader.readLatestDay().dayCount, 2);
+  Succeeded(reader.open());
+  EXPECT_EQ(Succeeded(reader.readLatestDay()).dayCount, 2);
   EXPECT_FALSE(fs.exists(kHistory));
   EXPECT_EQ(reader.heldFile().foldedPath, "/data/history.dat");
   EXPECT_EQ(reader.heldFile().identity, fs.files.at("/data/HISTORY.DAT")->identity);
@@ -86,8 +97,8 @@ TEST(HistoryReaderTest, FailsOnHistoriesWithoutAShowableDay) {
     FakeFileSystem fs;
     fs.addFile(kHistory, std::string(length, '\0'));
     HistoryReader reader(fs);
-    reader.open();
-    EXPECT_THROW(reader.readLatestDay(), RunFailure) << "length " << length;
+    Succeeded(reader.open());
+    EXPECT_FALSE(reader.readLatestDay()) << "length " << length;
   }
 }
 
@@ -97,8 +108,8 @@ TEST(HistoryReaderTest, ReadsMissingBytesOfAShrunkenFileAsZero) {
   fs.addFile(kHistory, testing::AsBytes(record).substr(0, 40));  // downloadK is gone
   fs.reportedLength = 45;
   HistoryReader reader(fs);
-  reader.open();
-  DayFigures day = reader.readLatestDay();
+  Succeeded(reader.open());
+  DayFigures day = Succeeded(reader.readLatestDay());
   EXPECT_EQ(day.uploadK, 1024);
   EXPECT_EQ(day.downloadK, 0);
 }
@@ -110,8 +121,8 @@ TEST(HistoryReaderTest, FailsOnAReadOrLengthError) {
     fs.failRead = !lengthFails;
     fs.failLength = lengthFails;
     HistoryReader reader(fs);
-    reader.open();
-    EXPECT_THROW(reader.readLatestDay(), RunFailure);
+    Succeeded(reader.open());
+    EXPECT_FALSE(reader.readLatestDay());
   }
 }
 

@@ -11,7 +11,7 @@ namespace {
 TEST(MessagesTest, BannerShowsTheOutputPathAsTyped) {
   testing::FakeConsole console;
   ConsoleLines lines(console);
-  ShowBanner(lines, "STATS.ANS  ");
+  EXPECT_TRUE(ShowBanner(lines, "STATS.ANS  "));
   EXPECT_EQ(console.transcript,
             "{colour 1}BB-NeAT_TaLLY\r\n"
             "{colour 9}By:KeSTReL/MaPLe WoRK.\r\n"
@@ -31,7 +31,7 @@ TEST(MessagesTest, ContactLineNamesBoardTelephoneAndNodeIn37Characters) {
 TEST(MessagesTest, UsageScreenClearsAndShowsThreeLines) {
   testing::FakeConsole console;
   ConsoleLines lines(console);
-  ShowUsage(lines);
+  EXPECT_TRUE(ShowUsage(lines));
   EXPECT_EQ(console.transcript,
             "{clear}"
             "{colour 4}Usage: bbneat X:\\path\\output_filename\r\n"

@@ -155,20 +155,64 @@ TEST_F(RunTest, AFailedCloseOfEitherFileShowsUsage) {
 TEST_F(RunTest, AFailureWhileClosingAfterTheUsageScreenEscapesTheTrap) {
   fs.addFile(kHistory, "");
   fs.failingCloses.insert(kScreen);  // the run fails at the read; the end closes the screen file
-  EXPECT_THROW(run("stats.ans"), std::exception);
+  run("stats.ans");
   EXPECT_TRUE(showedUsage());
+  EXPECT_EQ(console.escapedFailures, "cannot close the screen file\n");
+  EXPECT_EQ(fs.openHandles(), 0);
 }
 
-TEST_F(RunTest, AConsoleThatRefusesTheUsageScreenEscapesTheTrap) {
-  console.refuseWrites = true;
-  EXPECT_THROW(run(""), std::exception);
+TEST_F(RunTest, AConsoleThatCannotBeClearedStopsTheRunBeforeAnyFile) {
+  console.refuseClear = true;
+  run("stats.ans");
+  EXPECT_EQ(console.transcript, "");
+  EXPECT_EQ(console.escapedFailures, "cannot write to the console\n");
+  EXPECT_TRUE(fs.log.empty());
 }
 
-TEST_F(RunTest, AConsoleThatRefusesTheBannerShowsUsageAfterTheScreenIsWritten) {
+// Whatever the console does, the files are settled as the run left them:
+// a failing usage screen still ends with every file closed as the end of
+// the program closes it.
+TEST_F(RunTest, AConsoleThatRefusesTheUsageScreenStillSettlesTheFiles) {
+  struct Case {
+    std::string history;
+    std::string screenAfter;
+  };
+  for (const Case& c : {Case{"", ""}, Case{std::string(44, 'h'), ""}}) {
+    testing::FakeConsole freshConsole;
+    testing::FakeFileSystem freshFs;
+    freshFs.addFile(kHistory, c.history);
+    freshFs.addFile(kScreen, "yesterday's screen");
+    freshConsole.refuseWrites = true;
+    RunBbneat(freshConsole, freshFs, "stats.ans");
+    EXPECT_EQ(freshConsole.escapedFailures, "cannot write to the console\n");
+    EXPECT_EQ(freshFs.bytesOf(kScreen), c.screenAfter);
+    EXPECT_EQ(freshFs.bytesOf(kHistory), c.history);
+    EXPECT_EQ(freshFs.openHandles(), 0);
+  }
+}
+
+TEST_F(RunTest, AConsoleThatRefusesTheBannerLeavesTheScreenWritten) {
   addSampleHistory();
   console.refuseWrites = true;
-  EXPECT_THROW(run("stats.ans"), std::exception);  // the usage screen cannot show either
+  run("stats.ans");  // the usage screen cannot show either
+  EXPECT_EQ(console.escapedFailures, "cannot write to the console\n");
   EXPECT_TRUE(SameBytes(testing::ExpectedSampleScreen(), fs.bytesOf(kScreen)));
+  EXPECT_EQ(fs.openHandles(), 0);
+}
+
+// Another program that may write the output's directory can swap the name
+// for a link to the history between the check of the name and its open.
+TEST_F(RunTest, AnOutputNameSwappedForTheHistoryAfterItsCheckIsReleasedUntouched) {
+  addSampleHistory();
+  std::string history = fs.bytesOf(kHistory);
+  fs.beforeOpen = [this](const std::string& path) {
+    if (path == kScreen) fs.addLink(kScreen, kHistory);
+  };
+  run("stats.ans");
+  EXPECT_TRUE(showedUsage());
+  EXPECT_EQ(fs.bytesOf(kHistory), history);
+  EXPECT_FALSE(historyWasWritten());
+  EXPECT_EQ(fs.openHandles(), 0);
 }
 
 }  // namespace

@@ -1,19 +1,24 @@
 #include <gtest/gtest.h>
 
-#include "main/run_failure.h"
+#include "common/run_failure.h"
 #include "main/screen_file.h"
 #include "support/fake_platform.h"
+#include "support/outcome.h"
 
 namespace bbneat {
 namespace {
 
 using testing::FakeFileSystem;
+using testing::Succeeded;
 
 const std::string kScreen = "/data/STATS.ANS";
 
 HeldFile History(FakeFileSystem& fs) {
   if (!fs.exists("/data/history.dat")) fs.addFile("/data/history.dat", "day");
-  return HeldFile{"/data/history.dat", fs.files.at("/data/history.dat")->identity};
+  HeldFile held;
+  held.foldedPath = FoldPath("/data/history.dat");
+  held.identity = fs.files.at("/data/history.dat")->identity;
+  return held;
 }
 
 std::vector<std::string> EntriesFor(const FakeFileSystem& fs, const std::string& path) {
@@ -29,11 +34,11 @@ std::vector<std::string> EntriesFor(const FakeFileSystem& fs, const std::string&
 TEST(ScreenFileTest, WritesThroughA512ByteBufferAndDiscardsOldContentsFirst) {
   FakeFileSystem fs;
   fs.addFile(kScreen, std::string(2000, 'o'));
-  ScreenFile file = OpenScreenFile(fs, "STATS.ANS", History(fs));
+  ScreenFile file = Succeeded(OpenScreenFile(fs, "STATS.ANS", History(fs)));
   EXPECT_EQ(fs.bytesOf(kScreen), std::string(2000, 'o'));  // untouched until bytes come
-  file.write(std::string(700, 'a'));
-  file.write(std::string(60, 'b'));
-  CloseScreenFile(file);
+  Succeeded(file.write(std::string(700, 'a')));
+  Succeeded(file.write(std::string(60, 'b')));
+  Succeeded(CloseScreenFile(file));
   EXPECT_EQ(fs.bytesOf(kScreen), std::string(700, 'a') + std::string(60, 'b'));
   EXPECT_EQ(EntriesFor(fs, kScreen),
             (std::vector<std::string>{"cut 0", "write 512", "write 248", "close"}));
@@ -43,31 +48,35 @@ TEST(ScreenFileTest, WritesThroughA512ByteBufferAndDiscardsOldContentsFirst) {
 TEST(ScreenFileTest, ClosingWithoutBytesLeavesTheFileEmpty) {
   FakeFileSystem fs;
   fs.addFile(kScreen, "yesterday's screen");
-  ScreenFile file = OpenScreenFile(fs, "STATS.ANS", History(fs));
-  CloseScreenFile(file);
+  ScreenFile file = Succeeded(OpenScreenFile(fs, "STATS.ANS", History(fs)));
+  Succeeded(CloseScreenFile(file));
   EXPECT_EQ(fs.bytesOf(kScreen), "");
 }
 
 TEST(ScreenFileTest, AFullDiskReleasesTheFileAtOnceWithWhatFitted) {
   FakeFileSystem fs;
-  ScreenFile file = OpenScreenFile(fs, "STATS.ANS", History(fs));
+  ScreenFile file = Succeeded(OpenScreenFile(fs, "STATS.ANS", History(fs)));
   fs.diskRoom = 600;
-  file.write(std::string(760, 's'));  // the first 512 fit; the rest waits in the buffer
-  EXPECT_THROW(CloseScreenFile(file), RunFailure);
+  Succeeded(file.write(std::string(760, 's')));  // the first 512 fit; the rest waits in the buffer
+  EXPECT_FALSE(CloseScreenFile(file));
   EXPECT_FALSE(file.isOpen());
   EXPECT_EQ(fs.openHandles(), 0);
   EXPECT_EQ(fs.bytesOf(kScreen), std::string(600, 's'));
-  EXPECT_EQ(EntriesFor(fs, kScreen).back(), "write 248");  // no cut, no close after it
+  std::vector<std::string> entries = EntriesFor(fs, kScreen);
+  ASSERT_GE(entries.size(), 2u);
+  // Released straight after the short write; nothing cut or written after it.
+  EXPECT_EQ(entries[entries.size() - 2], "write 248");
+  EXPECT_EQ(entries.back(), "close");
 }
 
 TEST(ScreenFileTest, FailsWhenTheFileCannotBeEmptiedOrClosed) {
   for (bool cutFails : {true, false}) {
     FakeFileSystem fs;
-    ScreenFile file = OpenScreenFile(fs, "STATS.ANS", History(fs));
+    ScreenFile file = Succeeded(OpenScreenFile(fs, "STATS.ANS", History(fs)));
     fs.failCut = cutFails;
     if (!cutFails) fs.failingCloses.insert(kScreen);
-    file.write("x");
-    EXPECT_THROW(CloseScreenFile(file), RunFailure);
+    Succeeded(file.write("x"));
+    EXPECT_FALSE(CloseScreenFile(file));
     EXPECT_EQ(fs.openHandles(), 0);
   }
 }
@@ -76,7 +85,7 @@ TEST(OpenScreenFileTest, RefusesPathsThatNameNoFileBeforeTouchingTheDisk) {
   for (std::string path : {"", "*.ANS", "STAT?.ANS", "\tSTATS.ANS", "A\x01.ANS", "A\x1f"}) {
     FakeFileSystem fs;
     HeldFile history = History(fs);
-    EXPECT_THROW(OpenScreenFile(fs, path, history), RunFailure) << "'" << path << "'";
+    EXPECT_FALSE(OpenScreenFile(fs, path, history)) << "'" << path << "'";
     EXPECT_TRUE(fs.log.empty());
   }
 }
@@ -88,7 +97,7 @@ TEST(OpenScreenFileTest, RefusesEverySpellingOfTheHistoryFile) {
     FakeFileSystem fs;
     HeldFile history = History(fs);
     fs.addLink("/data/LINK.ANS", "/data/history.dat");
-    EXPECT_THROW(OpenScreenFile(fs, path, history), RunFailure) << path;
+    EXPECT_FALSE(OpenScreenFile(fs, path, history)) << path;
     EXPECT_TRUE(fs.log.empty()) << path;
     EXPECT_EQ(fs.bytesOf("/data/history.dat"), "day");
   }
@@ -96,7 +105,7 @@ TEST(OpenScreenFileTest, RefusesEverySpellingOfTheHistoryFile) {
 
 TEST(OpenScreenFileTest, NamesTheFileWithoutItsTrailingBlanks) {
   FakeFileSystem fs;
-  ScreenFile file = OpenScreenFile(fs, "STATS.ANS   ", History(fs));
+  EXPECT_TRUE(OpenScreenFile(fs, "STATS.ANS   ", History(fs)));
   EXPECT_TRUE(fs.exists(kScreen));
 }
 
@@ -104,9 +113,9 @@ TEST(OpenScreenFileTest, UsesAnExistingFileWhateverTheCaseOfItsName) {
   FakeFileSystem fs;
   fs.addDirectory("/data/misc");
   fs.addFile("/data/misc/neat.ans", "old");
-  ScreenFile file = OpenScreenFile(fs, "MISC\\NEAT.ANS", History(fs));
-  file.write("new");
-  CloseScreenFile(file);
+  ScreenFile file = Succeeded(OpenScreenFile(fs, "MISC\\NEAT.ANS", History(fs)));
+  Succeeded(file.write("new"));
+  Succeeded(CloseScreenFile(file));
   EXPECT_EQ(fs.bytesOf("/data/misc/neat.ans"), "new");
   EXPECT_FALSE(fs.exists("/data/misc/NEAT.ANS"));
 }
@@ -115,10 +124,10 @@ TEST(OpenScreenFileTest, FailsWhenTheFileSystemRefuses) {
   FakeFileSystem fs;
   HeldFile history = History(fs);
   fs.addFile("/data/LOCKED.ANS", "kept", /*readOnly=*/true);
-  EXPECT_THROW(OpenScreenFile(fs, "NOWHERE\\STATS.ANS", history), RunFailure);
-  EXPECT_THROW(OpenScreenFile(fs, "LOCKED.ANS", history), RunFailure);
+  EXPECT_FALSE(OpenScreenFile(fs, "NOWHERE\\STATS.ANS", history));
+  EXPECT_FALSE(OpenScreenFile(fs, "LOCKED.ANS", history));
   fs.failResolve = true;
-  EXPECT_THROW(OpenScreenFile(fs, "STATS.ANS", history), RunFailure);
+  EXPECT_FALSE(OpenScreenFile(fs, "STATS.ANS", history));
   EXPECT_FALSE(fs.exists("/data/NOWHERE/STATS.ANS"));
   EXPECT_EQ(fs.bytesOf("/data/LOCKED.ANS"), "kept");
 }

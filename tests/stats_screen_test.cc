@@ -10,7 +10,9 @@ namespace {
 
 using testing::SameBytes;
 
-std::string Render(const DayFigures& day) { return RenderStatsScreen(day, BuildFigureTexts(day)); }
+std::string Render(const DayFigures& day) {
+  return std::string(RenderStatsScreen(day, BuildFigureTexts(day)).view());
+}
 
 std::vector<std::string> LinesOf(const std::string& screen) {
   std::vector<std::string> lines;
@@ -94,14 +96,17 @@ TEST(StatsScreenTest, UsesOnlyColourSequencesAndTheLineDrawingByte) {
 
 class CollectingOutput final : public ByteOutput {
  public:
-  void write(std::string_view bytes) override { bytes_ += bytes; }
+  Step write(std::string_view bytes) override {
+    bytes_ += bytes;
+    return {};
+  }
   std::string bytes_;
 };
 
 TEST(StatsScreenTest, WritesTheRenderedBytesToItsOutput) {
   CollectingOutput out;
   DayFigures day = testing::SampleDay();
-  WriteStatsScreen(out, day, BuildFigureTexts(day));
+  EXPECT_TRUE(WriteStatsScreen(out, day, BuildFigureTexts(day)));
   EXPECT_TRUE(SameBytes(testing::ExpectedSampleScreen(), out.bytes_));
 }
 

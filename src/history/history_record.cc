@@ -13,13 +13,17 @@ std::int16_t FigureAt(const HistoryRecord& record, std::size_t offset) {
 }  // namespace
 
 std::optional<std::int16_t> LatestRecordNumber(std::uint64_t historyLength) {
-  std::uint64_t complete = historyLength / kHistoryRecordSize;
-  if (complete == 0 || complete > static_cast<std::uint64_t>(kMostDays)) return std::nullopt;
+  // Told apart before dividing, so that the division is a 32-bit one, which
+  // every processor the program runs on does in one instruction.
+  constexpr std::uint64_t kLongestShown = std::uint64_t{kMostDays + 1} * kHistoryRecordSize - 1;
+  if (historyLength > kLongestShown) return std::nullopt;
+  std::uint32_t complete = static_cast<std::uint32_t>(historyLength) / kHistoryRecordSize;
+  if (complete == 0) return std::nullopt;
   return static_cast<std::int16_t>(complete);
 }
 
-std::uint64_t RecordOffset(std::int16_t recordNumber) {
-  return static_cast<std::uint64_t>(recordNumber - 1) * kHistoryRecordSize;
+std::uint32_t RecordOffset(std::int16_t recordNumber) {
+  return static_cast<std::uint32_t>(recordNumber - 1) * kHistoryRecordSize;
 }
 
 DayFigures DecodeDay(std::int16_t dayCount, const HistoryRecord& record) {

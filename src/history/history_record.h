@@ -10,7 +10,7 @@
 
 namespace bbneat {
 
-constexpr std::uint64_t kHistoryRecordSize = 45;
+constexpr std::uint32_t kHistoryRecordSize = 45;
 constexpr std::int16_t kMostDays = 32767;
 
 using HistoryRecord = std::array<std::uint8_t, kHistoryRecordSize>;
@@ -19,7 +19,7 @@ using HistoryRecord = std::array<std::uint8_t, kHistoryRecordSize>;
 // nothing when there is none or more than the day count can hold.
 std::optional<std::int16_t> LatestRecordNumber(std::uint64_t historyLength);
 
-std::uint64_t RecordOffset(std::int16_t recordNumber);
+std::uint32_t RecordOffset(std::int16_t recordNumber);
 
 DayFigures DecodeDay(std::int16_t dayCount, const HistoryRecord& record);
 

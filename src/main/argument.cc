@@ -1,17 +1,15 @@
 #include "main/argument.h"
 
-#include "main/run_failure.h"
-
 namespace bbneat {
 
-std::string ReadArgument(std::string_view raw) {
-  if (raw.size() > kLongestCommandLine) throw RunFailure("the command line is too long");
+OrFailure<OutputPath> ReadArgument(std::string_view raw) {
+  if (raw.size() > kLongestCommandLine) return RunFailure{"the command line is too long"};
   std::size_t start = 0;
   while (start < raw.size() && raw[start] == ' ') ++start;
-  std::string path;
+  OutputPath path;
   for (char c : raw.substr(start)) {
     if (c == '\r' || c == '\0') break;
-    path += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c;
+    path.push_back((c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c);
   }
   return path;
 }

@@ -2,36 +2,38 @@
 
 #include <cstddef>
 
-#include "main/run_failure.h"
-
 namespace bbneat {
 namespace {
 
-void Require(bool done) {
-  if (!done) throw RunFailure("cannot write to the console");
+Step Require(bool done) {
+  if (!done) return RunFailure{"cannot write to the console"};
+  return {};
 }
 
 }  // namespace
 
-void ConsoleLines::clear() {
-  Require(console_.clear());
+Step ConsoleLines::clear() {
   column_ = 0;
+  return Require(console_.clear());
 }
 
-void ConsoleLines::setColour(int paletteIndex) { Require(console_.setForeground(paletteIndex)); }
+Step ConsoleLines::setColour(int paletteIndex) { return Require(console_.setForeground(paletteIndex)); }
 
-void ConsoleLines::write(std::string_view text) {
+Step ConsoleLines::write(std::string_view text) {
   int column = console_.cursorColumn().value_or(column_);
   // Past column 80 of a wider console nothing of the 80-column line is left.
-  if (column > 0 && static_cast<std::ptrdiff_t>(text.size()) > kWidth - column) endLine();
-  Require(console_.write(text));
+  if (column > 0 && static_cast<std::ptrdiff_t>(text.size()) > kWidth - column) {
+    BBNEAT_TRY(endLine());
+  }
+  BBNEAT_TRY(Require(console_.write(text)));
   column_ = static_cast<int>((column_ + text.size()) % kWidth);  // the console wraps long text
+  return {};
 }
 
-void ConsoleLines::endLine() {
-  // CR LF whatever the output: a terminal, or a file that DOS tools read.
-  Require(console_.write("\r\n"));
+Step ConsoleLines::endLine() {
   column_ = 0;
+  // CR LF whatever the output: a terminal, or a file that DOS tools read.
+  return Require(console_.write("\r\n"));
 }
 
 }  // namespace bbneat

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "common/run_failure.h"
 #include "platform/console.h"
 
 namespace bbneat {
@@ -15,10 +16,10 @@ class ConsoleLines {
   explicit ConsoleLines(Console& console) : console_(console) {}
 
   // Each operation fails the run when the console refuses it.
-  void clear();
-  void setColour(int paletteIndex);
-  void write(std::string_view text);
-  void endLine();
+  Step clear();
+  Step setColour(int paletteIndex);
+  Step write(std::string_view text);
+  Step endLine();
 
  private:
   Console& console_;

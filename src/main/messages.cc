@@ -3,37 +3,37 @@
 namespace bbneat {
 namespace {
 
-void Line(ConsoleLines& console, std::string_view text) {
-  console.write(text);
-  console.endLine();
+Step Line(ConsoleLines& console, std::string_view text) {
+  BBNEAT_TRY(console.write(text));
+  return console.endLine();
 }
 
 }  // namespace
 
-void ShowBanner(ConsoleLines& console, const std::string& outputPath) {
-  console.setColour(kBlue);
-  Line(console, "BB-NeAT_TaLLY");
-  console.setColour(kLightBlue);
-  Line(console, "By:KeSTReL/MaPLe WoRK.");
-  console.setColour(kCyan);
-  Line(console, kContactLine);
-  console.endLine();
-  console.setColour(kLightCyan);
-  console.write("Outputting: ");
-  Line(console, outputPath);
-  console.setColour(kWhite);
-  console.endLine();
-  Line(console, "Done...");
+Step ShowBanner(ConsoleLines& console, std::string_view outputPath) {
+  BBNEAT_TRY(console.setColour(kBlue));
+  BBNEAT_TRY(Line(console, "BB-NeAT_TaLLY"));
+  BBNEAT_TRY(console.setColour(kLightBlue));
+  BBNEAT_TRY(Line(console, "By:KeSTReL/MaPLe WoRK."));
+  BBNEAT_TRY(console.setColour(kCyan));
+  BBNEAT_TRY(Line(console, kContactLine));
+  BBNEAT_TRY(console.endLine());
+  BBNEAT_TRY(console.setColour(kLightCyan));
+  BBNEAT_TRY(console.write("Outputting: "));
+  BBNEAT_TRY(Line(console, outputPath));
+  BBNEAT_TRY(console.setColour(kWhite));
+  BBNEAT_TRY(console.endLine());
+  return Line(console, "Done...");
 }
 
-void ShowUsage(ConsoleLines& console) {
-  console.clear();
-  console.setColour(kRed);
-  Line(console, "Usage: bbneat X:\\path\\output_filename");
-  console.setColour(kLightRed);
-  Line(console, "Examp: bbneat c:\\renegade\\misc\\neat.ans");
-  console.setColour(kYellow);
-  Line(console, "Note : This MUST be run from your DATA Dir.");
+Step ShowUsage(ConsoleLines& console) {
+  BBNEAT_TRY(console.clear());
+  BBNEAT_TRY(console.setColour(kRed));
+  BBNEAT_TRY(Line(console, "Usage: bbneat X:\\path\\output_filename"));
+  BBNEAT_TRY(console.setColour(kLightRed));
+  BBNEAT_TRY(Line(console, "Examp: bbneat c:\\renegade\\misc\\neat.ans"));
+  BBNEAT_TRY(console.setColour(kYellow));
+  return Line(console, "Note : This MUST be run from your DATA Dir.");
 }
 
 }  // namespace bbneat

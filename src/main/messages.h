@@ -2,9 +2,9 @@
 // screen after any failure.
 #pragma once
 
-#include <string>
 #include <string_view>
 
+#include "common/run_failure.h"
 #include "main/console_lines.h"
 
 namespace bbneat {
@@ -12,7 +12,7 @@ namespace bbneat {
 // Board name, telephone number and network node address of the authors.
 constexpr std::string_view kContactLine = "MaPLe BBS [613] 555-0143 (1:249/1280)";
 
-void ShowBanner(ConsoleLines& console, const std::string& outputPath);
-void ShowUsage(ConsoleLines& console);
+Step ShowBanner(ConsoleLines& console, std::string_view outputPath);
+Step ShowUsage(ConsoleLines& console);
 
 }  // namespace bbneat

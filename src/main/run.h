@@ -10,7 +10,8 @@
 namespace bbneat {
 
 // A failure the trap does not catch (clearing the console before it is armed,
-// or showing the usage screen) escapes as an exception.
+// showing the usage screen, or closing files at the end after it) is told on
+// standard error through the console.
 void RunBbneat(Console& console, FileSystem& files, std::string_view rawArgumentText);
 
 }  // namespace bbneat

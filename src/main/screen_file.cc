@@ -2,46 +2,48 @@
 
 #include <algorithm>
 
-#include "main/run_failure.h"
-
 namespace bbneat {
 
-ScreenFile::ScreenFile(std::unique_ptr<File> file) : file_(std::move(file)) {
-  buffer_.reserve(kBufferSize);
-}
-
-void ScreenFile::write(std::string_view bytes) {
+Step ScreenFile::write(std::string_view bytes) {
   while (!bytes.empty()) {
-    if (buffer_.size() == kBufferSize) flush();
-    std::size_t taken = std::min(kBufferSize - buffer_.size(), bytes.size());
-    buffer_.append(bytes.substr(0, taken));
+    if (buffered_ == kBufferSize) BBNEAT_TRY(flush());
+    std::size_t taken = std::min(kBufferSize - buffered_, bytes.size());
+    std::copy_n(bytes.begin(), taken, buffer_.begin() + buffered_);
+    buffered_ += taken;
     bytes.remove_prefix(taken);
   }
+  return {};
 }
 
-void ScreenFile::close() {
-  flush();
-  discardOldContents();  // a run that wrote nothing still leaves the file empty
-  std::unique_ptr<File> file = std::move(file_);
-  if (!file->close()) throw RunFailure("cannot close the screen file");
+Step ScreenFile::close() {
+  BBNEAT_TRY(flush());
+  BBNEAT_TRY(discardOldContents());  // a run that wrote nothing still leaves the file empty
+  open_ = false;
+  if (!files_->close(file_)) return RunFailure{"cannot close the screen file"};
+  return {};
 }
 
-void ScreenFile::flush() {
-  if (buffer_.empty()) return;
-  discardOldContents();
-  if (!file_->write(buffer_)) releaseAndFail("cannot write the screen file");
-  buffer_.clear();
+Step ScreenFile::flush() {
+  if (buffered_ == 0) return {};
+  BBNEAT_TRY(discardOldContents());
+  if (!files_->write(file_, std::string_view(buffer_.data(), buffered_))) {
+    return releaseAndFail("cannot write the screen file");
+  }
+  buffered_ = 0;
+  return {};
 }
 
-void ScreenFile::discardOldContents() {
-  if (oldContentsDiscarded_) return;
-  if (!file_->cutTo(0)) releaseAndFail("cannot empty the screen file");
+Step ScreenFile::discardOldContents() {
+  if (oldContentsDiscarded_) return {};
+  if (!files_->cutTo(file_, 0)) return releaseAndFail("cannot empty the screen file");
   oldContentsDiscarded_ = true;
+  return {};
 }
 
-void ScreenFile::releaseAndFail(const char* what) {
-  file_.reset();
-  throw RunFailure(what);
+RunFailure ScreenFile::releaseAndFail(std::string_view what) {
+  open_ = false;
+  (void)files_->close(file_);  // the write has failed already; the close can only add to it
+  return RunFailure{what};
 }
 
 namespace {
@@ -52,31 +54,40 @@ bool IsAcceptableName(std::string_view path) {
   });
 }
 
-bool NamesHeldFile(FileSystem& files, const std::string& absolutePath, const HeldFile& held) {
+bool SameFile(const std::optional<FileIdentity>& a, const std::optional<FileIdentity>& b) {
+  return a && b && *a == *b;
+}
+
+bool NamesHeldFile(FileSystem& files, std::string_view absolutePath, const HeldFile& held) {
   if (FoldPath(absolutePath) == held.foldedPath) return true;
   // Links reach the same file under another name; only its identity shows it.
-  std::optional<FileIdentity> identity = files.identify(absolutePath);
-  return identity && held.identity && *identity == *held.identity;
+  return SameFile(files.identify(absolutePath), held.identity);
 }
 
 }  // namespace
 
-ScreenFile OpenScreenFile(FileSystem& files, const std::string& outputPath,
-                          const HeldFile& historyFile) {
-  if (outputPath.empty()) throw RunFailure("no output path");
-  if (!IsAcceptableName(outputPath)) throw RunFailure("the output path is not a file name");
+OrFailure<ScreenFile> OpenScreenFile(FileSystem& files, std::string_view outputPath,
+                                     const HeldFile& historyFile) {
+  if (outputPath.empty()) return RunFailure{"no output path"};
+  if (!IsAcceptableName(outputPath)) return RunFailure{"the output path is not a file name"};
   std::string_view name = outputPath;
   name.remove_suffix(name.size() - (name.find_last_not_of(' ') + 1));  // blanks end no name
-  std::optional<std::string> absolutePath = files.resolve(name);
-  if (!absolutePath) throw RunFailure("cannot tell the current directory");
-  if (NamesHeldFile(files, *absolutePath, historyFile)) {
-    throw RunFailure("the output path names the history file");
+  PathText absolutePath;
+  if (!files.resolve(name, absolutePath)) return RunFailure{"cannot resolve the output path"};
+  if (NamesHeldFile(files, absolutePath, historyFile)) {
+    return RunFailure{"the output path names the history file"};
   }
-  OpenResult result = files.open(*absolutePath, FileAccess::writeOnly);
-  if (result.status != OpenStatus::opened) throw RunFailure("cannot open the screen file");
-  return ScreenFile(std::move(result.file));
+  OpenResult result = files.open(absolutePath, FileAccess::writeOnly);
+  if (result.status != OpenStatus::opened) return RunFailure{"cannot open the screen file"};
+  // The name may have been changed to reach the history after it was
+  // checked; what counts is the file that was opened.
+  if (SameFile(files.identity(result.handle), historyFile.identity)) {
+    (void)files.close(result.handle);
+    return RunFailure{"the output path names the history file"};
+  }
+  return ScreenFile(files, result.handle);
 }
 
-void CloseScreenFile(ScreenFile& screenFile) { screenFile.close(); }
+Step CloseScreenFile(ScreenFile& screenFile) { return screenFile.close(); }
 
 }  // namespace bbneat

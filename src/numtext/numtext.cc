@@ -1,26 +1,40 @@
 #include "numtext/numtext.h"
 
-#include <cstdlib>
-
 namespace bbneat {
 
-std::string SignedNumberText(std::int16_t value) {
-  std::string text(1, value < 0 ? '-' : ' ');
-  text += std::to_string(std::abs(static_cast<std::int32_t>(value)));
+SignedText SignedNumberText(std::int16_t value) {
+  SignedText text;
+  text.push_back(value < 0 ? '-' : ' ');
+  // Worked out wider than 16 bits, so that -32768 has a magnitude.
+  std::int32_t magnitude = value < 0 ? -static_cast<std::int32_t>(value) : value;
+  char digits[5];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude > 0);
+  while (count > 0) text.push_back(digits[--count]);
   return text;
 }
 
-std::string PrintItemText(std::int16_t value) { return SignedNumberText(value) + ' '; }
-
-std::string SixColumnText(std::int16_t value) {
-  std::string text = SignedNumberText(value);
-  if (text.size() < 6) text.append(6 - text.size(), ' ');
+PrintItem PrintItemText(std::int16_t value) {
+  PrintItem text;
+  text.append(SignedNumberText(value));
+  text.push_back(' ');
   return text;
 }
 
-std::string BlankRun(std::int16_t count) {
-  if (count <= 0) return {};
-  return std::string(static_cast<std::size_t>(count % 255), ' ');
+SixColumns SixColumnText(std::int16_t value) {
+  SixColumns text;
+  text.append(SignedNumberText(value));
+  text.append(SixColumns::kCapacity - text.size(), ' ');
+  return text;
+}
+
+Blanks BlankRun(std::int16_t count) {
+  Blanks blanks;
+  if (count > 0) blanks.append(static_cast<std::size_t>(count % 255), ' ');
+  return blanks;
 }
 
 FigureTexts BuildFigureTexts(const DayFigures& day) {

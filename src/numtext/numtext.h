@@ -3,29 +3,36 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
+#include "common/fixed_text.h"
 #include "history/day_figures.h"
 
 namespace bbneat {
 
+// A 16-bit figure has at most five digits behind its sign position.
+using SignedText = FixedText<6>;
+using PrintItem = FixedText<7>;
+using SixColumns = FixedText<6>;
+// The board's short strings hold at most 254 characters.
+using Blanks = FixedText<254>;
+
 // " 23", "-1", " 0": sign position, then digits without leading zeros.
-std::string SignedNumberText(std::int16_t value);
+SignedText SignedNumberText(std::int16_t value);
 // The signed-number form and one blank: " 23 ".
-std::string PrintItemText(std::int16_t value);
+PrintItem PrintItemText(std::int16_t value);
 // The signed-number form filled with blanks to six bytes: " 23   ".
-std::string SixColumnText(std::int16_t value);
+SixColumns SixColumnText(std::int16_t value);
 // As many blanks as the count says, none for a negative count; counts of 255
 // and more wrap round modulo 255, as the board's short strings do.
-std::string BlankRun(std::int16_t count);
+Blanks BlankRun(std::int16_t count);
 
 // The figures that stand in six columns on the screen.
 struct FigureTexts {
-  std::string dayCount;
-  std::string callers;
-  std::string posts;
-  std::string uploads;
-  std::string downloads;
+  SixColumns dayCount;
+  SixColumns callers;
+  SixColumns posts;
+  SixColumns uploads;
+  SixColumns downloads;
 };
 
 FigureTexts BuildFigureTexts(const DayFigures& day);

@@ -2,7 +2,6 @@
 // writing to it. One implementation per operating system; a fake in tests.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -26,8 +25,6 @@ enum PaletteColour : int {
 // Every operation reports false when the system refused it.
 class Console {
  public:
-  virtual ~Console() = default;
-
   // Blank screen on a black background, cursor top left, foreground 7.
   virtual bool clear() = 0;
   // Sets the foreground palette index (0 to 15); the background stays.
@@ -38,10 +35,12 @@ class Console {
   // asking; empty where only the text written so far can tell (a terminal
   // would have to be asked and its answer read, or the output is redirected).
   virtual std::optional<int> cursorColumn() = 0;
-};
+  // Tells the operator, on standard error, of a failure that the run could
+  // not show on its usage screen.
+  virtual void reportEscapedFailure(std::string_view what) = 0;
 
-// The console of this process. Break keys do not stop the program while the
-// returned object lives; their previous handling is put back when it goes.
-std::unique_ptr<Console> OpenSystemConsole();
+ protected:
+  ~Console() = default;
+};
 
 }  // namespace bbneat

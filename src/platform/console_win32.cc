@@ -1,26 +1,14 @@
-// The console on Windows, through the console API: the screen buffer is
-// cleared and coloured directly, and keeps the cursor's column. When standard
-// output is redirected, clearing goes to the console's own screen (CONOUT$),
-// if the process has one, so that nothing but the text reaches the file.
-#include <windows.h>
+#include "platform/console_win32.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 
-#include "platform/console.h"
 #include "platform/wide_text.h"
 
 namespace bbneat {
 namespace {
 
 constexpr WORD kGreyOnBlack = 0x07;
-
-// Ctrl+C and Ctrl+Break are taken as handled, so they stop nothing; closing
-// the window or logging off still ends the program as usual.
-BOOL WINAPI IgnoreBreakKeys(DWORD event) {
-  return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
-}
 
 bool IsConsole(HANDLE handle) {
   DWORD mode;
@@ -50,86 +38,76 @@ bool WriteAllText(HANDLE console, std::u16string_view text) {
   return true;
 }
 
-class Win32Console final : public Console {
- public:
-  Win32Console() {
-    breakKeysIgnored_ = ::SetConsoleCtrlHandler(IgnoreBreakKeys, TRUE);
-    output_ = ::GetStdHandle(STD_OUTPUT_HANDLE);
-    if (IsConsole(output_)) {
-      screen_ = output_;
-      colourToScreen_ = true;
-    } else {
-      HANDLE own = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                 nullptr);
-      if (own != INVALID_HANDLE_VALUE) {
-        screen_ = own;
-        ownsScreen_ = true;
-      }
-    }
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (screen_ != nullptr && ::GetConsoleScreenBufferInfo(screen_, &info)) {
-      startColour_ = info.wAttributes;
-    }
-  }
-
-  ~Win32Console() override {
-    // Puts the console's own colours back. Nothing is shown by it, so there
-    // is nobody to tell when it cannot be done.
-    if (screenTouched_ && startColour_) ::SetConsoleTextAttribute(screen_, *startColour_);
-    if (ownsScreen_) ::CloseHandle(screen_);
-    if (breakKeysIgnored_) ::SetConsoleCtrlHandler(IgnoreBreakKeys, FALSE);
-  }
-
-  bool clear() override {
-    if (screen_ == nullptr) return true;  // no screen to clear
-    screenTouched_ = true;
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!::GetConsoleScreenBufferInfo(screen_, &info)) return false;
-    DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
-    COORD topLeft = {0, 0};
-    DWORD done;
-    return ::FillConsoleOutputCharacterW(screen_, L' ', cells, topLeft, &done) &&
-           ::FillConsoleOutputAttribute(screen_, kGreyOnBlack, cells, topLeft, &done) &&
-           ::SetConsoleTextAttribute(screen_, kGreyOnBlack) &&
-           ::SetConsoleCursorPosition(screen_, topLeft);
-  }
-
-  // The console's colour indices are those of the PC palette.
-  bool setForeground(int paletteIndex) override {
-    if (!colourToScreen_) return true;
-    screenTouched_ = true;
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!::GetConsoleScreenBufferInfo(screen_, &info)) return false;
-    WORD background = info.wAttributes & 0xF0;
-    return ::SetConsoleTextAttribute(screen_, background | (paletteIndex & 0x0F));
-  }
-
-  bool write(std::string_view bytes) override {
-    if (!colourToScreen_) return WriteAllBytes(output_, bytes);
-    // The console shows text, not bytes; names came in as UTF-16 and go back so.
-    std::optional<std::u16string> text = Utf16FromWtf8(bytes);
-    return text && WriteAllText(output_, *text);
-  }
-
-  std::optional<int> cursorColumn() override {
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!colourToScreen_ || !::GetConsoleScreenBufferInfo(screen_, &info)) return std::nullopt;
-    return info.dwCursorPosition.X;
-  }
-
- private:
-  HANDLE output_ = nullptr;
-  HANDLE screen_ = nullptr;
-  bool ownsScreen_ = false;
-  bool colourToScreen_ = false;
-  bool screenTouched_ = false;
-  bool breakKeysIgnored_ = false;
-  std::optional<WORD> startColour_;
-};
-
 }  // namespace
 
-std::unique_ptr<Console> OpenSystemConsole() { return std::make_unique<Win32Console>(); }
+Win32Console::Win32Console() {
+  output_ = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (IsConsole(output_)) {
+    screen_ = output_;
+    colourToScreen_ = true;
+  } else {
+    HANDLE own = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                               nullptr);
+    if (own != INVALID_HANDLE_VALUE) {
+      screen_ = own;
+      ownsScreen_ = true;
+    }
+  }
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (screen_ != nullptr && ::GetConsoleScreenBufferInfo(screen_, &info)) {
+    startColour_ = info.wAttributes;
+  }
+}
+
+Win32Console::~Win32Console() {
+  // Puts the console's own colours back. Nothing is shown by it, so there
+  // is nobody to tell when it cannot be done.
+  if (screenTouched_ && startColour_) ::SetConsoleTextAttribute(screen_, *startColour_);
+  if (ownsScreen_) ::CloseHandle(screen_);
+}
+
+bool Win32Console::clear() {
+  if (screen_ == nullptr) return true;  // no screen to clear
+  screenTouched_ = true;
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!::GetConsoleScreenBufferInfo(screen_, &info)) return false;
+  DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+  COORD topLeft = {0, 0};
+  DWORD done;
+  return ::FillConsoleOutputCharacterW(screen_, L' ', cells, topLeft, &done) &&
+         ::FillConsoleOutputAttribute(screen_, kGreyOnBlack, cells, topLeft, &done) &&
+         ::SetConsoleTextAttribute(screen_, kGreyOnBlack) &&
+         ::SetConsoleCursorPosition(screen_, topLeft);
+}
+
+// The console's colour indices are those of the PC palette.
+bool Win32Console::setForeground(int paletteIndex) {
+  if (!colourToScreen_) return true;
+  screenTouched_ = true;
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!::GetConsoleScreenBufferInfo(screen_, &info)) return false;
+  WORD background = info.wAttributes & 0xF0;
+  return ::SetConsoleTextAttribute(screen_, background | (paletteIndex & 0x0F));
+}
+
+bool Win32Console::write(std::string_view bytes) {
+  if (!colourToScreen_) return WriteAllBytes(output_, bytes);
+  // The console shows text, not bytes; names came in as UTF-16 and go back so.
+  std::optional<std::u16string> text = Utf16FromWtf8(bytes);
+  return text && WriteAllText(output_, *text);
+}
+
+std::optional<int> Win32Console::cursorColumn() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!colourToScreen_ || !::GetConsoleScreenBufferInfo(screen_, &info)) return std::nullopt;
+  return info.dwCursorPosition.X;
+}
+
+void Win32Console::reportEscapedFailure(std::string_view what) {
+  // The last word: nowhere is left to tell of its failure.
+  HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+  WriteAllBytes(error, "bbneat: ") && WriteAllBytes(error, what) && WriteAllBytes(error, "\r\n");
+}
 
 }  // namespace bbneat

@@ -1,16 +1,17 @@
 // The files the program reads and writes, behind one narrow interface so the
 // run can be tested against an in-memory fake and ported file system by file
-// system. No operation throws; each reports what the system said.
+// system. Nothing here allocates or throws: each operation reports what the
+// system said, and the core decides what that means for the run.
 #pragma once
 
 #include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
+
+#include "common/fixed_text.h"
 
 namespace bbneat {
 
@@ -22,29 +23,13 @@ struct FileIdentity {
   friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
 };
 
-// An open file. Destroying it releases a handle still held, without writing.
-class File {
- public:
-  virtual ~File() = default;
-
-  virtual std::optional<FileIdentity> identity() = 0;
-  // Length in bytes; does not move any position.
-  virtual std::optional<std::uint64_t> length() = 0;
-  // Reads up to into.size() bytes at the offset; fewer only at the end of
-  // the file. Empty on a read error.
-  virtual std::optional<std::size_t> readAt(std::uint64_t offset,
-                                            std::span<std::uint8_t> into) = 0;
-  // Appends the bytes after those written before; false unless every byte
-  // was stored.
-  virtual bool write(std::string_view bytes) = 0;
-  // Cuts a regular file to the length; anything else (a device) is left as
-  // it is and reports success.
-  virtual bool cutTo(std::uint64_t length) = 0;
-  // Releases the handle; false when the system reported an error.
-  virtual bool close() = 0;
+// An open file, as the file system numbers it; the core only hands it back.
+struct FileHandle {
+  std::intptr_t value = -1;
+  friend bool operator==(FileHandle, FileHandle) = default;
 };
 
-enum class FileAccess { readWrite, writeOnly, readOnly };
+enum class FileAccess { readOnly, writeOnly };
 
 enum class OpenStatus {
   opened,
@@ -54,25 +39,47 @@ enum class OpenStatus {
 
 struct OpenResult {
   OpenStatus status = OpenStatus::refused;
-  std::unique_ptr<File> file;  // set when opened
+  FileHandle handle;         // set when opened
+  bool regularFile = false;  // a plain disk file, not a device, pipe or directory
 };
 
 class FileSystem {
  public:
-  virtual ~FileSystem() = default;
+  // The absolute form of the path, taken from the current directory, into
+  // `absolutePath`. Where the file system tells names apart by letter case,
+  // each name that exists in another case is spelt as it is on disk. False
+  // when the path cannot be resolved (the current directory cannot be told,
+  // the system refuses the name, it is too long).
+  virtual bool resolve(std::string_view path, PathText& absolutePath) = 0;
+  // The identity of the file an absolute path reaches, if it exists and the
+  // file system keeps one.
+  virtual std::optional<FileIdentity> identify(std::string_view absolutePath) = 0;
+  // Opens the file without shortening it, creating it empty with the default
+  // attributes when it is missing. No lock, no exclusive use. An open for
+  // reading never waits (for a pipe's writer, say); one for writing waits
+  // for a device or pipe as the system makes it.
+  virtual OpenResult open(std::string_view absolutePath, FileAccess access) = 0;
 
-  // The absolute form of the path, taken from the current directory. Where
-  // the file system tells names apart by letter case, each name that exists
-  // in another case is spelt as it is on disk. Empty when the path cannot be
-  // resolved (the current directory cannot be told, say).
-  virtual std::optional<std::string> resolve(std::string_view path) = 0;
-  // The identity of the file an absolute path reaches, if it exists.
-  virtual std::optional<FileIdentity> identify(const std::string& absolutePath) = 0;
-  // Opens the file without shortening it, creating it empty with the
-  // default attributes when it is missing. No lock, no exclusive use.
-  virtual OpenResult open(const std::string& absolutePath, FileAccess access) = 0;
+  // The identity of the file that an open handle reaches.
+  virtual std::optional<FileIdentity> identity(FileHandle file) = 0;
+  // Length in bytes; does not move any position.
+  virtual std::optional<std::uint64_t> length(FileHandle file) = 0;
+  // Reads up to into.size() bytes at the offset; fewer only at the end of
+  // the file. Empty on a read error.
+  virtual std::optional<std::size_t> readAt(FileHandle file, std::uint64_t offset,
+                                            std::span<std::uint8_t> into) = 0;
+  // Appends the bytes after those written before; false unless every byte
+  // was stored.
+  virtual bool write(FileHandle file, std::string_view bytes) = 0;
+  // Cuts a regular file to the length; anything else (a device) is left as
+  // it is and reports success.
+  virtual bool cutTo(FileHandle file, std::uint64_t length) = 0;
+  // Releases the handle, without writing anything; false when the system
+  // reported an error. The handle is released either way.
+  virtual bool close(FileHandle file) = 0;
+
+ protected:
+  ~FileSystem() = default;
 };
-
-std::unique_ptr<FileSystem> OpenSystemFileSystem();
 
 }  // namespace bbneat

@@ -19,13 +19,13 @@ struct Label {
 class ScreenLines {
  public:
   void piece(std::string_view parameters, std::string_view text = {}) {
-    bytes_ += "\x1b[";
-    bytes_ += parameters;
-    bytes_ += 'm';
-    bytes_ += text;
+    bytes_.append("\x1b[");
+    bytes_.append(parameters);
+    bytes_.push_back('m');
+    bytes_.append(text);
   }
-  void text(std::string_view text) { bytes_ += text; }
-  void endLine() { bytes_ += "\r\n"; }
+  void text(std::string_view text) { bytes_.append(text); }
+  void endLine() { bytes_.append("\r\n"); }
 
   // Labels fade in: red, light red and yellow for the first three letters,
   // white for the rest.
@@ -47,13 +47,13 @@ class ScreenLines {
   }
 
   // The three-tone name style of the title and the credit.
-  void name(std::string_view name, std::initializer_list<std::size_t> cuts,
-            std::initializer_list<std::string_view> colours) {
+  template <std::size_t Pieces>
+  void name(std::string_view name, const std::size_t (&cuts)[Pieces],
+            const std::string_view (&colours)[Pieces]) {
     std::size_t from = 0;
-    auto colour = colours.begin();
-    for (std::size_t to : cuts) {
-      piece(*colour++, name.substr(from, to - from));
-      from = to;
+    for (std::size_t i = 0; i < Pieces; ++i) {
+      piece(colours[i], name.substr(from, cuts[i] - from));
+      from = cuts[i];
     }
   }
 
@@ -62,15 +62,15 @@ class ScreenLines {
     endLine();
   }
 
-  std::string take() { return std::move(bytes_); }
+  const ScreenBytes& bytes() const { return bytes_; }
 
  private:
-  std::string bytes_;
+  ScreenBytes bytes_;
 };
 
 }  // namespace
 
-std::string RenderStatsScreen(const DayFigures& day, const FigureTexts& texts) {
+ScreenBytes RenderStatsScreen(const DayFigures& day, const FigureTexts& texts) {
   ScreenLines lines;
 
   lines.name(kTitle, {2, 4, 5, 7, 9, 10}, {"1;30", "0;37", "0;35", "1;30", "0;37", "1;37"});
@@ -116,11 +116,11 @@ std::string RenderStatsScreen(const DayFigures& day, const FigureTexts& texts) {
   lines.piece("1;37", "!");
   lines.endLine();
 
-  return lines.take();
+  return lines.bytes();
 }
 
-void WriteStatsScreen(ByteOutput& screenFile, const DayFigures& day, const FigureTexts& texts) {
-  screenFile.write(RenderStatsScreen(day, texts));
+Step WriteStatsScreen(ByteOutput& screenFile, const DayFigures& day, const FigureTexts& texts) {
+  return screenFile.write(RenderStatsScreen(day, texts));
 }
 
 }  // namespace bbneat

@@ -2,6 +2,7 @@
 // and any open, read, write or close can be made to fail.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -20,16 +21,19 @@ class FakeConsole final : public Console {
   bool setForeground(int paletteIndex) override;
   bool write(std::string_view bytes) override;
   std::optional<int> cursorColumn() override { return reportedColumn; }
+  void reportEscapedFailure(std::string_view what) override;
 
   std::string transcript;
+  std::string escapedFailures;  // one line each
   bool refuseWrites = false;
+  bool refuseClear = false;
   std::optional<int> reportedColumn;
 };
 
 struct FakeFileData {
   std::string bytes;
   bool readOnly = false;
-  bool device = false;  // no length to cut
+  bool device = false;  // a device or pipe: no length to cut, not a plain file
   FileIdentity identity;
   int openHandles = 0;
 };
@@ -38,9 +42,17 @@ class FakeFileSystem final : public FileSystem {
  public:
   FakeFileSystem();
 
-  std::optional<std::string> resolve(std::string_view path) override;
-  std::optional<FileIdentity> identify(const std::string& absolutePath) override;
-  OpenResult open(const std::string& absolutePath, FileAccess access) override;
+  bool resolve(std::string_view path, PathText& absolutePath) override;
+  std::optional<FileIdentity> identify(std::string_view absolutePath) override;
+  OpenResult open(std::string_view absolutePath, FileAccess access) override;
+
+  std::optional<FileIdentity> identity(FileHandle file) override;
+  std::optional<std::uint64_t> length(FileHandle file) override;
+  std::optional<std::size_t> readAt(FileHandle file, std::uint64_t offset,
+                                    std::span<std::uint8_t> into) override;
+  bool write(FileHandle file, std::string_view bytes) override;
+  bool cutTo(FileHandle file, std::uint64_t length) override;
+  bool close(FileHandle file) override;
 
   // Set-up.
   std::shared_ptr<FakeFileData> addFile(const std::string& absolutePath, std::string bytes,
@@ -51,7 +63,7 @@ class FakeFileSystem final : public FileSystem {
   // Inspection.
   bool exists(const std::string& absolutePath) const { return files.count(absolutePath) != 0; }
   const std::string& bytesOf(const std::string& absolutePath) const;
-  int openHandles() const;
+  int openHandles() const { return static_cast<int>(open_.size()); }
 
   std::string currentDirectory = "/data";
   std::map<std::string, std::shared_ptr<FakeFileData>> files;
@@ -68,9 +80,21 @@ class FakeFileSystem final : public FileSystem {
   bool failCut = false;
   std::set<std::string> failingCloses;  // paths whose close reports an error
   bool failResolve = false;
+  // Runs just before each open, as another program could between a check of
+  // a name and its open.
+  std::function<void(const std::string& absolutePath)> beforeOpen;
 
  private:
+  struct OpenFile {
+    std::string path;
+    std::shared_ptr<FakeFileData> data;
+    std::size_t position = 0;
+  };
+  OpenFile& openFile(FileHandle file) { return open_.at(file.value); }
+
   std::uint64_t nextIndex_ = 1;
+  std::intptr_t nextHandle_ = 3;
+  std::map<std::intptr_t, OpenFile> open_;
 };
 
 }  // namespace bbneat::testing

@@ -13,10 +13,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "support/emulator.h"
 
@@ -27,6 +31,7 @@ constexpr uid_t kNobody = 65534;
 constexpr int kCannotDropPrivileges = 124;
 constexpr int kCannotExecute = 125;
 constexpr int kCannotMount = 123;
+constexpr int kStoppedInBackground = 122;
 
 // A private mount namespace keeps the file system to the child and ends it
 // with the child.
@@ -77,7 +82,9 @@ std::string ReadAll(int fd) {
   ::dup2(stderrFd, STDERR_FILENO);
   // On a terminal, standard input stays on it, as in a sysop's shell; it also
   // keeps the terminal open while standard output goes elsewhere.
-  bool onTerminal = options.output == Output::terminal || options.output == Output::fileOnTerminal;
+  bool onTerminal = options.output == Output::terminal ||
+                    options.output == Output::fileOnTerminal ||
+                    options.output == Output::terminalInBackground;
   if (!onTerminal) {
     int devNull = ::open("/dev/null", O_RDONLY);
     ::dup2(devNull, STDIN_FILENO);
@@ -86,8 +93,30 @@ std::string ReadAll(int fd) {
     struct rlimit limit = {static_cast<rlim_t>(*options.fileSizeLimit),
                            static_cast<rlim_t>(*options.fileSizeLimit)};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    ::signal(SIGXFSZ, SIG_IGN);  // an ignored signal stays ignored across exec
+    ::signal(SIGXFSZ, SIG_DFL);  // as a shell leaves it: the program must cope itself
   }
+  if (options.output == Output::terminalInBackground) {
+    struct termios mode;
+    ::tcgetattr(STDOUT_FILENO, &mode);
+    mode.c_lflag |= TOSTOP;
+    ::tcsetattr(STDOUT_FILENO, TCSANOW, &mode);
+    // The session leader keeps the terminal's foreground; the program runs
+    // in a process group of its own behind it, as a job started with '&'.
+    pid_t job = ::fork();
+    if (job < 0) ::_exit(kCannotExecute);
+    if (job > 0) {
+      int status = 0;
+      while (::waitpid(job, &status, WUNTRACED) < 0 && errno == EINTR) {
+      }
+      if (WIFSTOPPED(status)) {
+        ::kill(job, SIGKILL);
+        ::_exit(kStoppedInBackground);
+      }
+      ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+    }
+    ::setpgid(0, 0);
+  }
+  for (int fd : options.closedDescriptors) ::close(fd);
   if (options.unprivileged && ::geteuid() == 0) {
     if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
       ::_exit(kCannotDropPrivileges);
@@ -127,7 +156,12 @@ ProcessResult RunProgram(const std::string& program, const RunOptions& options) 
 
   pid_t child;
   int master = -1;
-  if (options.output == Output::terminal || options.output == Output::fileOnTerminal) {
+  if (options.output == Output::fullDevice) {
+    outFile = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (outFile < 0) throw std::runtime_error("cannot open /dev/full");
+  }
+  if (options.output == Output::terminal || options.output == Output::fileOnTerminal ||
+      options.output == Output::terminalInBackground) {
     struct termios raw;
     ::cfmakeraw(&raw);  // the bytes arrive exactly as the program wrote them
     struct winsize size = {25, 80, 0, 0};
@@ -148,6 +182,20 @@ ProcessResult RunProgram(const std::string& program, const RunOptions& options) 
   }
   if (outPipe[1] >= 0) ::close(outPipe[1]);
   if (outFile >= 0) ::close(outFile);
+  // A program that hangs is killed after the time allowed, so that the test
+  // fails instead of waiting for ever.
+  std::mutex ended;
+  std::condition_variable endedChanged;
+  bool hasEnded = false;
+  std::thread watchdog([&] {
+    std::unique_lock<std::mutex> lock(ended);
+    if (!endedChanged.wait_for(lock, std::chrono::seconds(options.secondsAllowed),
+                               [&] { return hasEnded; })) {
+      result.timedOut = true;
+      ::kill(-child, SIGKILL);  // the whole session: the program and what it started
+      ::kill(child, SIGKILL);
+    }
+  });
   if (options.whileRunning) options.whileRunning(child);
   if (master >= 0) result.terminal = ReadAll(master);
   if (outPipe[0] >= 0) result.standardOutput = ReadAll(outPipe[0]);
@@ -155,16 +203,23 @@ ProcessResult RunProgram(const std::string& program, const RunOptions& options) 
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
+  {
+    std::lock_guard<std::mutex> lock(ended);
+    hasEnded = true;
+  }
+  endedChanged.notify_one();
+  watchdog.join();
   if (master >= 0) ::close(master);
   if (outPipe[0] >= 0) ::close(outPipe[0]);
   ::close(errPipe[0]);
-  if (outFile >= 0) {
+  if (options.output == Output::file || options.output == Output::fileOnTerminal) {
     result.standardOutput = ReadFileBytes(outPath);
     std::filesystem::remove(outPath);
   }
 
   result.exitedNormally = WIFEXITED(status);
   result.exitStatus = result.exitedNormally ? WEXITSTATUS(status) : -1;
+  result.endingSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   result.launched = true;
   if (result.exitStatus == kCannotDropPrivileges) {
     result.launched = false;
@@ -172,6 +227,9 @@ ProcessResult RunProgram(const std::string& program, const RunOptions& options) 
   } else if (result.exitStatus == kCannotMount) {
     result.launched = false;
     result.whyNotLaunched = "cannot mount a small file system here (needs root in a mount namespace)";
+  } else if (result.exitStatus == kStoppedInBackground) {
+    result.exitedNormally = false;
+    result.endingSignal = SIGTTOU;  // stopped, then killed
   } else if (result.exitStatus == kCannotExecute) {
     result.launched = false;
     result.whyNotLaunched = "cannot execute " + words.front() + " in " + options.directory.string() +

@@ -18,6 +18,10 @@ enum class Output {
   terminal,          // standard output is an 80-column pseudo-terminal
   fileOnTerminal,    // standard output is a file; the terminal controls the process
   closedPipe,        // standard output is a pipe that nobody reads any more
+  fullDevice,        // standard output is /dev/full; no controlling terminal
+  // Standard output is the pseudo-terminal, set to stop background writers
+  // (stty tostop), and the program runs in a background process group.
+  terminalInBackground,
 };
 
 struct RunOptions {
@@ -27,7 +31,9 @@ struct RunOptions {
   std::function<void(int pid)> whileRunning;    // called once the program has started
   bool standardErrorUnread = false;            // standard error's pipe is closed at once
   bool unprivileged = false;                    // run as nobody when started as root
-  std::optional<long> fileSizeLimit;            // RLIMIT_FSIZE in bytes
+  std::optional<long> fileSizeLimit;            // RLIMIT_FSIZE in bytes; SIGXFSZ as default
+  std::vector<int> closedDescriptors;           // standard descriptors closed at the start
+  int secondsAllowed = 20;                      // then the program is killed
   // Mounts a one-page file system on this subdirectory of `directory`, for the
   // program only, and fills it with a file of one byte. What the program left
   // there is copied to the subdirectory's name with ".left" added.
@@ -38,6 +44,8 @@ struct ProcessResult {
   bool launched = false;       // false: the program could not be started as asked
   std::string whyNotLaunched;
   bool exitedNormally = false;
+  bool timedOut = false;       // killed after the time allowed
+  int endingSignal = 0;        // the signal that ended it, if one did
   int exitStatus = -1;
   std::string standardOutput;  // the pipe's or the file's bytes
   std::string standardError;

@@ -1,0 +1,38 @@
+// The console on Windows, through the console API: the screen buffer is
+// cleared and coloured directly, and keeps the cursor's column. When standard
+// output is redirected, clearing goes to the console's own screen (CONOUT$),
+// if the process has one, so that nothing but the text reaches the file.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+
+#include "platform/console.h"
+
+namespace bbneat {
+
+class Win32Console final : public Console {
+ public:
+  Win32Console();
+  // Puts the console's own colours back.
+  ~Win32Console();
+  Win32Console(const Win32Console&) = delete;
+  Win32Console& operator=(const Win32Console&) = delete;
+
+  bool clear() override;
+  bool setForeground(int paletteIndex) override;
+  bool write(std::string_view bytes) override;
+  std::optional<int> cursorColumn() override;
+  void reportEscapedFailure(std::string_view what) override;
+
+ private:
+  HANDLE output_ = nullptr;
+  HANDLE screen_ = nullptr;
+  bool ownsScreen_ = false;
+  bool colourToScreen_ = false;
+  bool screenTouched_ = false;
+  std::optional<WORD> startColour_;
+};
+
+}  // namespace bbneat

@@ -1,0 +1,28 @@
+// The process as the operating system starts it, set up for one run and put
+// back after it. One implementation per operating system.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/file_system.h"
+
+namespace bbneat {
+
+// DOS keeps at most 126 characters after the program's name, and the board's
+// events are written for that; every build takes no more.
+inline constexpr std::size_t kLongestCommandLine = 126;
+
+using RunFunction = void (*)(Console& console, FileSystem& files,
+                             std::string_view rawArgumentText);
+
+// Calls `run` once with this process's console, file system and command-line
+// text (everything after the program's name; words joined by single blanks
+// where the system hands over a list; a longer text than the limit is handed
+// over one character too long, so that the run can refuse it). For the time of the call, break keys do not stop the
+// program and no file of the run can take the place of a standard handle;
+// what was changed for the run is put back afterwards.
+void RunOnSystem(int argc, char** argv, RunFunction run);
+
+}  // namespace bbneat

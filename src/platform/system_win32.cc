@@ -1,0 +1,77 @@
+// The process on Windows, made safe for one run: standard handles that are
+// missing are filled before any file is opened, and the break keys stop
+// nothing while the run lasts.
+#include <windows.h>
+
+#include <cwchar>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "common/fixed_text.h"
+#include "platform/console_win32.h"
+#include "platform/file_system_win32.h"
+#include "platform/system.h"
+#include "platform/wide_text.h"
+#include "platform/windows_command_line.h"
+
+namespace bbneat {
+namespace {
+
+// Ctrl+C and Ctrl+Break are taken as handled, so they stop nothing; closing
+// the window or logging off still ends the program as usual.
+BOOL WINAPI IgnoreBreakKeys(DWORD event) {
+  return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+}
+
+// A program started without a standard handle (or with one that names
+// nothing) could see a file of the run given that handle's value, and the
+// console's text would go into it. Each such handle is set to NUL.
+void FillMissingStandardHandles() {
+  for (DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    HANDLE handle = ::GetStdHandle(which);
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
+      ::SetLastError(NO_ERROR);
+      if (::GetFileType(handle) != FILE_TYPE_UNKNOWN || ::GetLastError() == NO_ERROR) continue;
+    }
+    DWORD access = which == STD_INPUT_HANDLE ? GENERIC_READ : GENERIC_WRITE;
+    HANDLE null = ::CreateFileW(L"NUL", access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    if (null != INVALID_HANDLE_VALUE) ::SetStdHandle(which, null);
+  }
+}
+
+using CommandLine = FixedText<kLongestCommandLine + 1>;
+
+// Windows hands the program its whole command line as one text; the words
+// of argv are the C runtime's reading of it and are not used. Past the
+// limit, one character more is enough for the run to refuse it.
+CommandLine RawArgumentText() {
+  static_assert(sizeof(wchar_t) == sizeof(char16_t));
+  const wchar_t* line = ::GetCommandLineW();
+  std::u16string_view commandLine(reinterpret_cast<const char16_t*>(line), std::wcslen(line));
+  CommandLine text;
+  try {
+    std::string bytes = Wtf8FromUtf16(WithoutWrappingQuotes(TextAfterProgramName(commandLine)));
+    std::string_view taken = bytes;
+    text.append(taken.substr(0, CommandLine::kCapacity));
+  } catch (const std::bad_alloc&) {
+    text.append(CommandLine::kCapacity, '?');  // refused as too long, whatever it said
+  }
+  return text;
+}
+
+}  // namespace
+
+void RunOnSystem(int, char**, RunFunction run) {
+  FillMissingStandardHandles();
+  BOOL breakKeysIgnored = ::SetConsoleCtrlHandler(IgnoreBreakKeys, TRUE);
+  {
+    Win32Console console;
+    Win32FileSystem files;
+    run(console, files, RawArgumentText());
+  }
+  if (breakKeysIgnored) ::SetConsoleCtrlHandler(IgnoreBreakKeys, FALSE);
+}
+
+}  // namespace bbneat
