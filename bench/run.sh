@@ -3,7 +3,9 @@
 # /usr/bin/true timed in the same hyperfine session, in two data directories:
 # the sample one (a year of history) and one whose history.dat holds
 # 1,474,559 bytes (32,767 days and a partial record, the most a run can
-# show). Prints the medians, the ratio of each to true's, and peak memory.
+# show). Prints the medians, the ratio of each to true's, and peak memory,
+# then what hyperfine warned of, apart from the table, and last a verdict
+# against the target; exits 1 when the target is missed.
 #
 #   bench/run.sh [BBNEAT]
 #
@@ -14,7 +16,7 @@
 #              file system is part of what is measured, since each run
 #              rewrites the screen file
 #
-# Needs hyperfine (Debian's package) and GNU time (/usr/bin/time).
+# Needs hyperfine (Debian's package), GNU time (/usr/bin/time) and findmnt.
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,7 +24,10 @@ bbneat=$(realpath "${1:-$source_dir/build/bbneat}")
 runs=${RUNS:-1000}
 base=${BENCH_DIR:-${TMPDIR:-/tmp}}
 true_program=/usr/bin/true
-for tool in hyperfine /usr/bin/time; do
+# The target: a run costs no more than 1.20 times starting true, and takes
+# no more memory than true.
+target_ratio=1.20
+for tool in hyperfine /usr/bin/time findmnt; do
   command -v "$tool" >/dev/null || { echo "bench/run.sh needs $tool" >&2; exit 1; }
 done
 [[ -x $bbneat ]] || { echo "no program at $bbneat (build it first)" >&2; exit 1; }
@@ -49,12 +54,14 @@ for data in sample largest; do
 done
 
 # Median in milliseconds of each command, in the order given, from
-# hyperfine's CSV: command,mean,stddev,median,user,system,min,max.
+# hyperfine's CSV: command,mean,stddev,median,user,system,min,max. What
+# hyperfine warns of goes to $scratch/warnings-DIR, to be shown after the
+# table.
 medians() {
   local dir=$1
   shift
   (cd "$dir" && hyperfine --shell=none --warmup 50 --runs "$runs" --style none \
-     --export-csv "$scratch/times.csv" "$@" >/dev/null)
+     --export-csv "$scratch/times.csv" "$@" >/dev/null 2>>"$scratch/warnings-$(basename "$dir")")
   awk -F, 'NR > 1 { printf "%.3f\n", $4 * 1000 }' "$scratch/times.csv"
 }
 
@@ -71,10 +78,11 @@ row() { printf '%-34s %10s %10s %12s\n' "$@"; }
 
 echo "program:     $bbneat"
 echo "             $(file -b "$bbneat" | cut -d, -f1-2,4)"
-echo "data on:     $(stat -f -c %T "$scratch") ($scratch)"
+echo "data on:     $(findmnt -n -o FSTYPE --target "$scratch") ($scratch)"
 echo "runs:        $runs timed per command, after 50 warm-up runs"
 echo
 row "" "median" "÷ true" "peak memory"
+missed=()
 for data in sample largest; do
   size=$(stat -c %s "$scratch/$data/history.dat")
   mapfile -t times < <(medians "$scratch/$data" "$true_program" "$bbneat neat.ans")
@@ -83,6 +91,24 @@ for data in sample largest; do
   ratio=$(awk -v a="${times[1]}" -v b="${times[0]}" 'BEGIN { printf "%.2f", a / b }')
   row "$true_program" "${times[0]} ms" "1.00" "$true_memory KiB"
   row "bbneat, $data ($size bytes)" "${times[1]} ms" "$ratio" "$memory KiB"
+  awk -v r="$ratio" -v t="$target_ratio" 'BEGIN { exit !(r > t) }' &&
+    missed+=("$data: $ratio times true's median")
+  ((memory <= true_memory)) || missed+=("$data: $memory KiB against true's $true_memory KiB")
 done
+
 echo
-echo "Target: within 1.20 times true's median, and peak memory no more than true's."
+for data in sample largest; do
+  warnings=$scratch/warnings-$data
+  [[ -s $warnings ]] || continue
+  echo "hyperfine warned, timing true and bbneat in the $data directory:"
+  sed -n 's/^ *Warning: /  /p' "$warnings" | sort | uniq -c | sed 's/^ *\([0-9]*\) /  (\1x)/'
+  echo
+done
+
+echo "Target: within $target_ratio times true's median, and peak memory no more than true's."
+if ((${#missed[@]})); then
+  echo "Verdict: FAIL"
+  printf '  missed in %s\n' "${missed[@]}"
+  exit 1
+fi
+echo "Verdict: PASS"

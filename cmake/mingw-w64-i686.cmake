@@ -8,6 +8,6 @@ include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)
 
 find_program(BBNEAT_WINE32 NAMES wine PATHS /usr/lib/wine NO_DEFAULT_PATH)
 if(BBNEAT_WINE32)
-  set(CMAKE_CROSSCOMPILING_EMULATOR env WINEARCH=win32 ${CMAKE_CURRENT_LIST_DIR}/run-under-wine.sh
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/run-under-wine32.sh
     CACHE STRING "How this machine runs the programs built here")
 endif()

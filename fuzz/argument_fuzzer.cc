@@ -17,40 +17,60 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/run_failure.h"
 #include "fuzz_check.h"
 #include "history/history_reader.h"
 #include "main/argument.h"
-#include "common/run_failure.h"
 #include "main/screen_file.h"
+#include "platform/file_system_posix.h"
 
 namespace bbneat::fuzz {
 namespace {
 
+// Hands resolving and identifying on to the real file system; records each
+// open and refuses it, so no handle ever reaches the run.
 class RecordingFileSystem final : public FileSystem {
  public:
   explicit RecordingFileSystem(FileSystem& real) : real_(real) {}
-  std::optional<std::string> resolve(std::string_view path) override { return real_.resolve(path); }
-  std::optional<FileIdentity> identify(const std::string& path) override {
-    return real_.identify(path);
+  bool resolve(std::string_view path, PathText& absolutePath) override {
+    return real_.resolve(path, absolutePath);
   }
-  OpenResult open(const std::string& path, FileAccess access) override {
-    opened.push_back(path);
+  std::optional<FileIdentity> identify(std::string_view absolutePath) override {
+    return real_.identify(absolutePath);
+  }
+  OpenResult open(std::string_view absolutePath, FileAccess access) override {
+    opened.emplace_back(absolutePath);
     Require(access == FileAccess::writeOnly, "the screen file is opened for writing");
-    return {OpenStatus::refused, nullptr};
+    return {OpenStatus::refused, {}, false};
   }
+
+  // Every open is refused, so the run never holds a handle to use.
+  std::optional<FileIdentity> identity(FileHandle) override { return UsedHandle(), std::nullopt; }
+  std::optional<std::uint64_t> length(FileHandle) override { return UsedHandle(), std::nullopt; }
+  std::optional<std::size_t> readAt(FileHandle, std::uint64_t, std::span<std::uint8_t>) override {
+    return UsedHandle(), std::nullopt;
+  }
+  bool write(FileHandle, std::string_view) override { return UsedHandle(), false; }
+  bool cutTo(FileHandle, std::uint64_t) override { return UsedHandle(), false; }
+  bool close(FileHandle) override { return UsedHandle(), false; }
+
   std::vector<std::string> opened;
 
  private:
+  static void UsedHandle() { Require(false, "no handle is used after its open was refused"); }
+
   FileSystem& real_;
 };
 
 struct Board {
   std::filesystem::path root;
-  std::unique_ptr<FileSystem> files;
+  PosixFileSystem files;
   std::unique_ptr<HistoryReader> history;
   std::string currentDirectory;
   FileIdentity historyIdentity;
@@ -81,10 +101,10 @@ void MakeBoard() {
   fs::create_symlink("../data", root / "board" / "Data.Lnk");
   Require(::chdir(data.c_str()) == 0, "the data directory can be entered");
 
-  board = new Board{root, OpenSystemFileSystem(), nullptr, "", {}};
+  board = new Board{root, {}, nullptr, "", {}};
   std::atexit(RemoveBoard);
-  board->history = std::make_unique<HistoryReader>(*board->files);
-  board->history->open();
+  board->history = std::make_unique<HistoryReader>(board->files);
+  Require(static_cast<bool>(board->history->open()), "the history can be opened");
   Require(board->history->heldFile().identity.has_value(), "the history has an identity");
   board->historyIdentity = *board->history->heldFile().identity;
   board->currentDirectory = fs::current_path().string();
@@ -135,12 +155,14 @@ void CheckOpenedPath(const std::string& opened, std::string_view outputPath) {
   Require(IsCleanAbsolute(opened), "the path opened is absolute, with no '.', '..' or empty name");
   Require(FoldPath(opened) != board->history->heldFile().foldedPath,
           "the history is never opened as the screen file");
-  std::optional<FileIdentity> identity = board->files->identify(opened);
+  std::optional<FileIdentity> identity = board->files.identify(opened);
   Require(!identity || *identity != board->historyIdentity,
           "no link to the history is opened as the screen file");
   Require(FoldPath(opened) == FoldPath(LexicalTarget(WithoutTrailingBlanks(outputPath))),
           "resolving changes nothing but the letter case of names that exist");
-  Require(board->files->resolve(opened) == opened, "a resolved path resolves to itself");
+  PathText again;
+  Require(board->files.resolve(opened, again) && again == opened,
+          "a resolved path resolves to itself");
 }
 
 }  // namespace
@@ -156,28 +178,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using bbneat::fuzz::Require;
   std::string_view raw(reinterpret_cast<const char*>(data), size);
 
-  std::string outputPath;
-  try {
-    outputPath = ReadArgument(raw);
-  } catch (const RunFailure&) {
+  OrFailure<OutputPath> argument = ReadArgument(raw);
+  if (!argument) {
     Require(size > kLongestCommandLine, "a command line of up to 126 bytes is taken");
     return 0;
   }
+  std::string_view outputPath = *argument;
   Require(size <= kLongestCommandLine, "a command line over 126 bytes fails the run");
   Require(outputPath.empty() || outputPath.front() != ' ', "leading blanks are skipped");
   Require(!fuzz::HasLowerCaseLetter(outputPath), "ASCII letters are upper-cased");
-  Require(outputPath.find_first_of(std::string_view("\r\0", 2)) == std::string::npos,
+  Require(outputPath.find_first_of(std::string_view("\r\0", 2)) == std::string_view::npos,
           "the path ends at a CR or NUL");
-  Require(FoldPath(raw).find(FoldPath(outputPath)) != std::string::npos,
+  Require(FoldPath(raw).view().find(FoldPath(outputPath).view()) != std::string_view::npos,
           "nothing but letter case changes in the path");
 
-  fuzz::RecordingFileSystem files(*fuzz::board->files);
-  bool refused = false;
-  try {
-    OpenScreenFile(files, outputPath, fuzz::board->history->heldFile());
-  } catch (const RunFailure&) {
-    refused = true;
-  }
+  fuzz::RecordingFileSystem files(fuzz::board->files);
+  bool refused = !OpenScreenFile(files, outputPath, fuzz::board->history->heldFile());
   Require(refused, "every open is refused here, so the run fails");
   Require(files.opened.size() <= 1, "the screen file is opened at most once");
   if (fuzz::IsRefusedName(outputPath)) {

@@ -11,15 +11,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "common/run_failure.h"
 #include "fuzz_check.h"
 #include "history/history_reader.h"
 #include "history/history_record.h"
-#include "common/run_failure.h"
 #include "numtext/numtext.h"
+#include "platform/file_system.h"
 #include "screen/stats_screen.h"
 
 namespace bbneat::fuzz {
@@ -52,12 +54,35 @@ FuzzedHistory HistoryFrom(std::string_view input) {
   return history;
 }
 
-class FuzzedFile final : public File {
+// Holds the fuzzed history as its one file, under one handle.
+class FuzzedFileSystem final : public FileSystem {
  public:
-  explicit FuzzedFile(const FuzzedHistory& history) : history_(history) {}
-  std::optional<FileIdentity> identity() override { return FileIdentity{1, 1}; }
-  std::optional<std::uint64_t> length() override { return history_.length; }
-  std::optional<std::size_t> readAt(std::uint64_t offset, std::span<std::uint8_t> into) override {
+  explicit FuzzedFileSystem(const FuzzedHistory& history) : history_(history) {}
+
+  bool resolve(std::string_view path, PathText& absolutePath) override {
+    absolutePath.clear();
+    return absolutePath.append("/data/") && absolutePath.append(path);
+  }
+  std::optional<FileIdentity> identify(std::string_view) override { return kIdentity; }
+  OpenResult open(std::string_view absolutePath, FileAccess access) override {
+    Require(absolutePath == "/data/history.dat", "only the history is opened");
+    Require(access == FileAccess::readOnly, "the history is opened for reading only");
+    Require(!open_, "the history is opened once");
+    open_ = true;
+    return {OpenStatus::opened, kHandle, true};
+  }
+
+  std::optional<FileIdentity> identity(FileHandle file) override {
+    RequireOpen(file);
+    return kIdentity;
+  }
+  std::optional<std::uint64_t> length(FileHandle file) override {
+    RequireOpen(file);
+    return history_.length;
+  }
+  std::optional<std::size_t> readAt(FileHandle file, std::uint64_t offset,
+                                    std::span<std::uint8_t> into) override {
+    RequireOpen(file);
     std::size_t got = 0;
     while (got < into.size()) {
       std::optional<std::uint8_t> byte = history_.byteAt(offset + got);
@@ -66,39 +91,40 @@ class FuzzedFile final : public File {
     }
     return got;
   }
-  bool write(std::string_view) override {
+  bool write(FileHandle, std::string_view) override {
     Require(false, "the history is never written");
     return false;
   }
-  bool cutTo(std::uint64_t) override {
+  bool cutTo(FileHandle, std::uint64_t) override {
     Require(false, "the history is never cut");
     return false;
   }
-  bool close() override { return true; }
-
- private:
-  const FuzzedHistory& history_;
-};
-
-class FuzzedFileSystem final : public FileSystem {
- public:
-  explicit FuzzedFileSystem(const FuzzedHistory& history) : history_(history) {}
-  std::optional<std::string> resolve(std::string_view path) override {
-    return "/data/" + std::string(path);
-  }
-  std::optional<FileIdentity> identify(const std::string&) override { return FileIdentity{1, 1}; }
-  OpenResult open(const std::string& path, FileAccess) override {
-    Require(path == "/data/history.dat", "only the history is opened");
-    return {OpenStatus::opened, std::make_unique<FuzzedFile>(history_)};
+  bool close(FileHandle file) override {
+    RequireOpen(file);
+    open_ = false;
+    return true;
   }
 
+  bool isOpen() const { return open_; }
+
  private:
+  static constexpr FileHandle kHandle{3};
+  static constexpr FileIdentity kIdentity{1, 1};
+
+  void RequireOpen(FileHandle file) const {
+    Require(open_ && file == kHandle, "only the open history's handle is used");
+  }
+
   const FuzzedHistory& history_;
+  bool open_ = false;
 };
 
 class CollectedBytes final : public ByteOutput {
  public:
-  void write(std::string_view bytes) override { text.append(bytes); }
+  Step write(std::string_view bytes) override {
+    text.append(bytes);
+    return {};
+  }
   std::string text;
 };
 
@@ -163,29 +189,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::FuzzedFileSystem files(history);
 
   HistoryReader reader(files);
-  reader.open();
+  Require(static_cast<bool>(reader.open()), "a plain file is opened as the history");
   std::uint64_t complete = history.length / kHistoryRecordSize;
   bool showable = complete >= 1 && complete <= static_cast<std::uint64_t>(kMostDays);
-  DayFigures day;
-  try {
-    day = reader.readLatestDay();
-  } catch (const RunFailure&) {
+  OrFailure<DayFigures> read = reader.readLatestDay();
+  Require(static_cast<bool>(reader.close()) && !files.isOpen(), "the history is released");
+  if (!read) {
     Require(!showable, "a history of 1 to 32,767 complete records is read");
-    reader.close();
     return 0;
   }
+  const DayFigures& day = *read;
   Require(showable, "a history with no day, or more than 32,767, fails the run");
   Require(day.dayCount == static_cast<std::int16_t>(complete), "the day count is the complete records");
   Require(day == fuzz::FiguresAsStored(day.dayCount, history), "the figures are the last complete record's");
-  reader.close();
 
   FigureTexts texts = BuildFigureTexts(day);
-  for (const std::string* text : {&texts.dayCount, &texts.callers, &texts.posts, &texts.uploads,
-                                  &texts.downloads}) {
+  for (const SixColumns* text : {&texts.dayCount, &texts.callers, &texts.posts, &texts.uploads,
+                                 &texts.downloads}) {
     Require(text->size() == 6, "a six-column text is six bytes");
   }
   fuzz::CollectedBytes screen;
-  WriteStatsScreen(screen, day, texts);
+  Require(static_cast<bool>(WriteStatsScreen(screen, day, texts)), "the screen is written");
   fuzz::CheckScreen(screen.text, day);
   return 0;
 }

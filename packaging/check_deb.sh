@@ -81,6 +81,7 @@ listing=$(dpkg-deb -c "$deb")
 files=$(awk '$1 !~ /^d/ { print $6 }' <<<"$listing" | sort)
 expected_files=(./usr/bin/bbneat ./usr/share/doc/bbneat/README.md
   ./usr/share/doc/bbneat/changelog.gz ./usr/share/doc/bbneat/copyright
+  ./usr/share/doc/bbneat/examples/{bbneat-event,bbneat.service,bbneat.timer,crontab}
   ./usr/share/man/man1/bbneat.1.gz)
 # Only a static program needs lintian told what it is.
 [[ $(file -b "$binary") == *"static"*" linked"* ]] &&
@@ -88,6 +89,13 @@ expected_files=(./usr/bin/bbneat ./usr/share/doc/bbneat/README.md
 [[ $files == "$(printf '%s\n' "${expected_files[@]}" | sort)" ]] || fail "files are:"$'\n'"$files"
 grep -q '^-rwxr-xr-x root/root .* ./usr/bin/bbneat$' <<<"$listing" ||
   fail "usr/bin/bbneat is not root-owned mode 755"
+grep -q '^-rw-r--r-- root/root .* ./usr/share/doc/bbneat/examples/bbneat-event$' <<<"$listing" ||
+  fail "the example script is not mode 644, as examples are kept"
+# Every picture the installed README shows must be installed beside it.
+doc="$scratch/unpacked/usr/share/doc/bbneat"
+while read -r picture; do
+  [[ -f $doc/$picture ]] || fail "the installed README shows $picture, which is not installed"
+done < <(grep -o '!\[[^]]*\]([^)]*)' "$doc/README.md" | sed 's/.*(\(.*\))/\1/')
 gzip -t "$scratch/unpacked/usr/share/man/man1/bbneat.1.gz" || fail "the manual page is not valid gzip"
 grep -q "^\.TH BBNEAT 1 .*\"bbneat $version\"" <<<"$(zcat "$scratch/unpacked/usr/share/man/man1/bbneat.1.gz")" ||
   fail "the manual page does not name version $version"

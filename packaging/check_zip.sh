@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks the Windows .zip that CPack made in a Windows build directory, 32-
-# or 64-bit: it holds bbneat.exe for that width, the README and the licence
-# in one folder, and the bbneat.exe taken out of it runs (under the build's
-# Wine here) and writes the same screen as the Linux program given as the
-# reference.
+# or 64-bit: it holds bbneat.exe for that width, its plain-text guide, the
+# event batch and the licence in one folder, the text files with CR LF line
+# ends and the guide within 80 columns, and the bbneat.exe taken out of it
+# runs (under the build's Wine here) and writes the same screen as the Linux
+# program given as the reference.
 #
 #   packaging/check_zip.sh WINDOWS_BUILD_DIR LINUX_BBNEAT
 set -euo pipefail
@@ -31,15 +32,27 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 folder="bbneat-$version-$width"
 files=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
-expected_files=$(printf '%s\n' "$folder/LICENSE.txt" "$folder/README.md" "$folder/bbneat.exe" | sort)
+expected_files=$(printf '%s\n' "$folder/LICENSE.txt" "$folder/README.TXT" "$folder/bbneat-event.bat" \
+  "$folder/bbneat.exe" | sort)
 [[ $files == "$expected_files" ]] || fail "files are:"$'\n'"$files"
 
 unzip -q "$zip" -d "$scratch/unpacked"
 exe="$scratch/unpacked/$folder/bbneat.exe"
-cmp "$scratch/unpacked/$folder/README.md" "$source_dir/README.md" || fail "the README is not the project's"
-# The licence as LICENSE has it, with the CR LF line ends of Windows.
+for text in README.TXT bbneat-event.bat LICENSE.txt; do
+  # Every line ends with CR LF, and none holds a CR of its own.
+  if LC_ALL=C grep -qv $'\r$' "$scratch/unpacked/$folder/$text" ||
+     [[ $(tr -cd '\r' <"$scratch/unpacked/$folder/$text" | wc -c) != $(wc -l <"$scratch/unpacked/$folder/$text") ]]; then
+    fail "$text has a line that does not end with CR LF"
+  fi
+done
+guide="$scratch/unpacked/$folder/README.TXT"
+LC_ALL=C awk '{ sub(/\r$/, "") } length > 80 { print FILENAME ":" FNR ": " length " columns"; bad = 1 } END { exit bad }' "$guide" ||
+  fail "README.TXT has lines over 80 columns"
+LC_ALL=C grep -q '[^[:print:][:space:]]' "$guide" && fail "README.TXT holds bytes that are not printable ASCII"
+grep -q "^Version $version"$'\r$' "$guide" || fail "README.TXT does not name version $version"
+# The licence as LICENSE has it, but for those line ends.
 cmp "$scratch/unpacked/$folder/LICENSE.txt" <(sed 's/$/\r/' "$source_dir/LICENSE") ||
-  fail "LICENSE.txt is not LICENSE with CR LF line ends"
+  fail "LICENSE.txt is not LICENSE"
 # The kind is a pattern, matched unquoted.
 [[ $(file "$exe") == *$kind* ]] || fail "bbneat.exe is: $(file -b "$exe"), not $kind"
 

@@ -17,16 +17,38 @@ set(BBNEAT_COPYRIGHT "${CMAKE_MATCH_1}")
 string(STRIP "${CMAKE_MATCH_2}" BBNEAT_LICENSE_TERMS)
 
 if(WIN32)
-  # A Windows sysop unpacks one folder and finds the program beside its README
-  # and its licence, the latter with the line ends Notepad wants.
+  # A Windows sysop unpacks one folder and finds the program beside a plain
+  # text guide, the event batch and the licence, all with the CR LF line
+  # ends that Notepad and cmd.exe expect; cmd.exe misreads labels in a batch
+  # file without them.
+  set(BBNEAT_WINDOWS_README ${PROJECT_BINARY_DIR}/README.TXT)
+  set(BBNEAT_EVENT_BATCH ${PROJECT_BINARY_DIR}/bbneat-event.bat)
+  set(BBNEAT_WINDOWS_LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.TXT.in ${BBNEAT_WINDOWS_README}
+    @ONLY NEWLINE_STYLE CRLF)
+  configure_file(${PROJECT_SOURCE_DIR}/examples/bbneat-event.bat ${BBNEAT_EVENT_BATCH}
+    @ONLY NEWLINE_STYLE CRLF)
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${BBNEAT_WINDOWS_LICENSE} @ONLY NEWLINE_STYLE CRLF)
   install(TARGETS bbneat RUNTIME DESTINATION .)
-  install(FILES README.md DESTINATION .)
-  string(REPLACE "\n" "\r\n" license_crlf "${BBNEAT_LICENSE}")
-  file(WRITE ${PROJECT_BINARY_DIR}/LICENSE.txt "${license_crlf}")
-  install(FILES ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
+  install(FILES ${BBNEAT_WINDOWS_README} ${BBNEAT_EVENT_BATCH} ${BBNEAT_WINDOWS_LICENSE}
+    DESTINATION .)
 else()
   install(TARGETS bbneat RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # The installed README goes without the preview picture, which stays in
+  # the source tree: the part between the picture's markers is left out.
+  file(READ ${PROJECT_SOURCE_DIR}/README.md BBNEAT_README)
+  string(REGEX REPLACE "<!-- picture[^>]*-->.*<!-- /picture -->\n\n" "" BBNEAT_README "${BBNEAT_README}")
+  file(WRITE ${PROJECT_BINARY_DIR}/README.md "${BBNEAT_README}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+  install(FILES ${PROJECT_BINARY_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # Examples, as Debian keeps them: not executable; a sysop copies the
+  # script to /usr/local/bin and the units to /etc/systemd/system.
+  install(FILES
+    examples/bbneat-event
+    examples/bbneat.service
+    examples/bbneat.timer
+    examples/crontab
+    DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
   # Debian's machine-readable copyright file: the terms as one paragraph,
   # each line indented by a blank and each empty line a lone full stop.
@@ -100,7 +122,16 @@ if(CMAKE_CROSSCOMPILING AND NOT WIN32)
 endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(BBNEAT_LINKED_ALONE)
+  # The program needs no shared library, and the example script only the
+  # shell every Debian system has: the package depends on nothing.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
+  set(CPACK_BBNEAT_DEPENDS_ON_NOTHING ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/cpack_options.cmake)
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)

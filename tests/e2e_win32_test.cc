@@ -179,13 +179,22 @@ TEST_F(WindowsEndToEndTest, WritesThroughAUncPath) {
 TEST_F(WindowsEndToEndTest, SharesTheHistoryButFailsWhereItIsHeldAlone) {
   writeSampleHistory();
   struct Case {
+    DWORD boardAccess;
     DWORD othersMayShare;
     bool runSucceeds;
   };
-  for (Case c : {Case{FILE_SHARE_READ | FILE_SHARE_WRITE, true}, Case{0, false}}) {
-    // The board itself has the history open, for reading and writing.
-    HANDLE board = ::CreateFileW((dir / "history.dat").c_str(), GENERIC_READ | GENERIC_WRITE,
-                                 c.othersMayShare, nullptr, OPEN_EXISTING, 0, nullptr);
+  // The run asks for reading alone, so a board that lets others read is
+  // enough; one that keeps readers out fails the run at the open.
+  for (Case c : {Case{GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, true},
+                 Case{GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, true},
+                 Case{GENERIC_READ, FILE_SHARE_READ, true},
+                 Case{GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, false},
+                 Case{GENERIC_READ | GENERIC_WRITE, 0, false}}) {
+    SCOPED_TRACE(::testing::Message() << "board access " << std::hex << c.boardAccess
+                                    << ", sharing " << c.othersMayShare);
+    FileState history = StateOf(dir / "history.dat");
+    HANDLE board = ::CreateFileW((dir / "history.dat").c_str(), c.boardAccess, c.othersMayShare,
+                                 nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(board, INVALID_HANDLE_VALUE);
     WinProcessResult result = run(L" stats.ans");
     ::CloseHandle(board);
@@ -194,9 +203,39 @@ TEST_F(WindowsEndToEndTest, SharesTheHistoryButFailsWhereItIsHeldAlone) {
       EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dir / "STATS.ANS")));
       fs::remove(dir / "STATS.ANS");
     } else {
-      expectUsage(result, L"history held alone");
+      expectUsage(result, L"history kept from readers");
       EXPECT_FALSE(fs::exists(dir / "STATS.ANS")) << "nothing is created";
     }
+    ExpectUnchanged(history, dir / "history.dat");
+  }
+}
+
+TEST_F(WindowsEndToEndTest, AHistoryThatIsNoFileFailsTheRunAtTheOpen) {
+  fs::create_directory(dir / "history.dat");
+  expectUsage(run(L" stats.ans"), L"history.dat a directory");
+  EXPECT_TRUE(fs::is_directory(dir / "history.dat"));
+  EXPECT_EQ(NamesIn(dir.path()), std::vector<std::wstring>{L"history.dat"})
+      << "no screen file is made";
+}
+
+TEST_F(WindowsEndToEndTest, AMissingStandardOutputIsSetToNul) {
+  writeSampleHistory();
+  // A handle that names nothing, as a parent without one hands it on: the
+  // console's text goes to NUL, so no write fails and none can reach a file
+  // that the run opens later under the same handle value.
+  for (HANDLE missing : {HANDLE{nullptr}, INVALID_HANDLE_VALUE}) {
+    SCOPED_TRACE(missing == nullptr ? "NULL" : "INVALID_HANDLE_VALUE");
+    FileState history = StateOf(dir / "history.dat");
+    WinRunOptions options;
+    options.commandTail = L" stats.ans";
+    options.directory = dir.path();
+    options.output = WinOutput::missing;
+    options.missingOutput = missing;
+    WinProcessResult result = launch(options);  // nothing on standard error: no write failed
+    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dir / "STATS.ANS")));
+    ExpectUnchanged(history, dir / "history.dat");
+    fs::remove(dir / "STATS.ANS");
   }
 }
 
@@ -215,9 +254,9 @@ TEST_F(WindowsEndToEndTest, ReadsAHistoryThatMayOnlyBeRead) {
   fs::permissions(dir / "history.dat", fs::perms::owner_write | fs::perms::group_write |
                                            fs::perms::others_write,
                   fs::perm_options::remove);  // the read-only attribute
-  // Where the attribute does not bind (Wine run as root), the reading and
-  // writing open succeeds and the fallback is not reached; the unit tests
-  // show its order.
+  // The history is only ever opened for reading, so the attribute changes
+  // nothing. Where it does not bind (Wine run as root), CTest runs this case
+  // again as an unprivileged user.
   FileState history = StateOf(dir / "history.dat");
   WinProcessResult result = run(L" stats.ans");
   EXPECT_TRUE(SameBytes(kBannerText, result.standardOutput));

@@ -115,8 +115,10 @@ WinProcessResult RunWindowsProgram(const std::filesystem::path& program,
                         outputWrite.out(), 0, TRUE, DUPLICATE_SAME_ACCESS);
       break;
     }
+    case WinOutput::missing:
+      break;
   }
-  if (!outputWrite.valid()) {
+  if (options.output != WinOutput::missing && !outputWrite.valid()) {
     result.whyNotLaunched = "cannot make the program's standard output";
     return result;
   }
@@ -125,7 +127,8 @@ WinProcessResult RunWindowsProgram(const std::filesystem::path& program,
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = input.get();
-  startup.hStdOutput = outputWrite.get();
+  startup.hStdOutput =
+      options.output == WinOutput::missing ? options.missingOutput : outputWrite.get();
   startup.hStdError = errorWrite.get();
   std::wstring commandLine = L"\"" + program.wstring() + L"\"" + options.commandTail;
   std::wstring directory = options.directory.wstring();

@@ -17,6 +17,7 @@ enum class WinOutput {
   pipe,     // standard output and standard error are pipes
   file,     // standard output is a file
   console,  // standard output is this process's console screen buffer
+  missing,  // standard output is a handle that names nothing (missingOutput)
 };
 
 struct WinRunOptions {
@@ -31,6 +32,9 @@ struct WinRunOptions {
   // Advisory size of the standard output pipe's buffer; a small one holds the
   // program in its writes until the test reads.
   DWORD pipeBufferSize = 0;
+  // With WinOutput::missing: the standard output handle the program is given,
+  // as a parent that has none hands it on.
+  HANDLE missingOutput = nullptr;
 };
 
 // One cell row of the console screen buffer.
