@@ -1,8 +1,9 @@
 #!/bin/sh
 # Runs a Windows program under Wine, for CTest and for test discovery.
-# The Wine prefix is made once, quietly, before the first program runs. A
-# prefix holds one width of Windows: WINEARCH=win32 picks a 32-bit one of its
-# own, which 32-bit programs need where Wine is also 64-bit.
+# The Wine prefix is made once, quietly, before the first program runs.
+# WINEARCH=win32 picks a 32-bit Windows in a prefix of its own, as on the
+# 32-bit machines the 32-bit program is for, rather than running it through
+# the 64-bit prefix's layer for 32-bit programs.
 set -e
 export WINEDEBUG="${WINEDEBUG:--all}"
 if [ "${WINEARCH:-}" = win32 ]; then prefix=bbneat-wine32; else prefix=bbneat-wine; fi
