@@ -18,9 +18,9 @@ version=$(cached CMAKE_PROJECT_VERSION)
 IFS=';' read -r -a wine <<<"$(cached CMAKE_CROSSCOMPILING_EMULATOR)"
 ((${#wine[@]})) || { echo "$build runs no Windows programs: no Wine was found" >&2; exit 1; }
 if [[ $(file -b "$build/bbneat.exe") == PE32+* ]]; then
-  width=win64 kind="PE32+ executable*x86-64"
+  width=win64 bits=64-bit kind="PE32+ executable*x86-64"
 else
-  width=win32 kind="PE32 executable*Intel 80386"
+  width=win32 bits=32-bit kind="PE32 executable*Intel 80386"
 fi
 zip="$build/bbneat-$version-$width.zip"
 [[ -f $zip ]] || { echo "no $zip" >&2; exit 1; }
@@ -50,6 +50,7 @@ LC_ALL=C awk '{ sub(/\r$/, "") } length > 80 { print FILENAME ":" FNR ": " lengt
   fail "README.TXT has lines over 80 columns"
 LC_ALL=C grep -q '[^[:print:][:space:]]' "$guide" && fail "README.TXT holds bytes that are not printable ASCII"
 grep -q "^Version $version"$'\r$' "$guide" || fail "README.TXT does not name version $version"
+grep -q "^This bbneat.exe is for $bits Windows" "$guide" || fail "README.TXT does not say it is for $bits Windows"
 # The licence as LICENSE has it, but for those line ends.
 cmp "$scratch/unpacked/$folder/LICENSE.txt" <(sed 's/$/\r/' "$source_dir/LICENSE") ||
   fail "LICENSE.txt is not LICENSE"
