@@ -1,9 +1,13 @@
 #!/bin/sh
 # Runs a Windows program under Wine, for CTest and for test discovery.
 # The Wine prefix is made once, quietly, before the first program runs.
+# WINEARCH=win32 picks a 32-bit Windows in a prefix of its own, as on the
+# 32-bit machines the 32-bit program is for, rather than running it through
+# the 64-bit prefix's layer for 32-bit programs.
 set -e
 export WINEDEBUG="${WINEDEBUG:--all}"
-export WINEPREFIX="${WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/bbneat-wine}"
+if [ "${WINEARCH:-}" = win32 ]; then prefix=bbneat-wine32; else prefix=bbneat-wine; fi
+export WINEPREFIX="${WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/$prefix}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"  # no Mono or Gecko prompt
 wine=$(command -v wine || command -v wine64)
 if [ ! -f "$WINEPREFIX/system.reg" ]; then

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # Checks the Debian package that CPack made in a build directory: its
-# metadata, its file list, that it installs into a scratch root, and that
-# the installed program runs there, and copied alone into an empty root, and
-# writes the same screen as the program that was built.
+# metadata, its file list, its copyright and changelog, what lintian finds,
+# that it installs into a scratch root, and that the installed program runs
+# there, and copied alone into an empty root, and writes the same screen as
+# the program that was built. A package for another architecture is run
+# under the build's emulator (qemu-user), and with REFERENCE_BBNEAT, a
+# program built for this machine, also checked against that one's screen.
 #
-#   packaging/check_deb.sh BUILD_DIR
+#   packaging/check_deb.sh BUILD_DIR [REFERENCE_BBNEAT]
 set -euo pipefail
 
-build=$(cd "${1:?usage: check_deb.sh BUILD_DIR}" && pwd)
-sample=$(cd "$(dirname "$0")/../sample/data" && pwd)
+usage="usage: check_deb.sh BUILD_DIR [REFERENCE_BBNEAT]"
+build=$(cd "${1:?$usage}" && pwd)
+reference=${2:+$(realpath "$2")}
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+sample="$source_dir/sample/data"
 shopt -s nullglob
 debs=("$build"/bbneat_*.deb)
 ((${#debs[@]} == 1)) || { echo "expected one bbneat_*.deb in $build, found ${#debs[@]}" >&2; exit 1; }
@@ -24,13 +30,26 @@ expect_field() {
   [[ $got == "$2" ]] || fail "$1 is '$got', expected '$2'"
 }
 
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+version=$(cached CMAKE_PROJECT_VERSION)
+# How the programs of this build run here: nothing before them when native.
+IFS=';' read -r -a emulator <<<"$(cached BBNEAT_PROGRAM_EMULATOR)"
+
+# The architecture the package claims is the one the binary was built for.
+header=$(readelf -h "$build/bbneat")
+case $(sed -n 's/^ *Machine: *//p' <<<"$header") in
+  "Advanced Micro Devices X86-64") architecture=amd64 ;;
+  AArch64) architecture=arm64 ;;
+  ARM) [[ $header == *"hard-float ABI"* ]] && architecture=armhf || architecture=armel ;;
+  "Intel 80386") architecture=i386 ;;
+  *) architecture=unknown ;;
+esac
 expect_field Package bbneat
 expect_field Version "$version"
-expect_field Architecture "$(dpkg --print-architecture)"
+expect_field Architecture "$architecture"
 expect_field Section utils
 expect_field Priority optional
-[[ $(basename "$deb") == "bbneat_${version}_$(dpkg --print-architecture).deb" ]] ||
+[[ $(basename "$deb") == "bbneat_${version}_$architecture.deb" ]] ||
   fail "file name $(basename "$deb") is not Debian's package_version_arch.deb"
 [[ $(dpkg-deb -f "$deb" Maintainer) == *"<"*"@"*">" ]] || fail "no maintainer address"
 description=$(dpkg-deb -f "$deb" Description)
@@ -60,10 +79,14 @@ if [[ $(file "$binary") == *"not stripped"* ]]; then fail "the packaged binary i
 
 listing=$(dpkg-deb -c "$deb")
 files=$(awk '$1 !~ /^d/ { print $6 }' <<<"$listing" | sort)
-expected_files=$(printf '%s\n' ./usr/bin/bbneat ./usr/share/doc/bbneat/README.md \
-  ./usr/share/doc/bbneat/examples/{bbneat-event,bbneat.service,bbneat.timer,crontab} \
-  ./usr/share/man/man1/bbneat.1.gz | sort)
-[[ $files == "$expected_files" ]] || fail "files are:"$'\n'"$files"
+expected_files=(./usr/bin/bbneat ./usr/share/doc/bbneat/README.md
+  ./usr/share/doc/bbneat/changelog.gz ./usr/share/doc/bbneat/copyright
+  ./usr/share/doc/bbneat/examples/{bbneat-event,bbneat.service,bbneat.timer,crontab}
+  ./usr/share/man/man1/bbneat.1.gz)
+# Only a static program needs lintian told what it is.
+[[ $(file -b "$binary") == *"static"*" linked"* ]] &&
+  expected_files+=(./usr/share/lintian/overrides/bbneat)
+[[ $files == "$(printf '%s\n' "${expected_files[@]}" | sort)" ]] || fail "files are:"$'\n'"$files"
 grep -q '^-rwxr-xr-x root/root .* ./usr/bin/bbneat$' <<<"$listing" ||
   fail "usr/bin/bbneat is not root-owned mode 755"
 grep -q '^-rw-r--r-- root/root .* ./usr/share/doc/bbneat/examples/bbneat-event$' <<<"$listing" ||
@@ -77,6 +100,38 @@ gzip -t "$scratch/unpacked/usr/share/man/man1/bbneat.1.gz" || fail "the manual p
 grep -q "^\.TH BBNEAT 1 .*\"bbneat $version\"" <<<"$(zcat "$scratch/unpacked/usr/share/man/man1/bbneat.1.gz")" ||
   fail "the manual page does not name version $version"
 
+# The licence, in Debian's machine-readable copyright format: a header, the
+# copyright holder and the terms of LICENSE, word for word.
+copyright="$scratch/unpacked/usr/share/doc/bbneat/copyright"
+[[ $(head -n1 "$copyright") == "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ]] ||
+  fail "the copyright file does not name its format"
+license_copyright=$(sed -n 's/^Copyright (c) //p' "$source_dir/LICENSE")
+grep -qxF "Copyright: $license_copyright" "$copyright" ||
+  fail "the copyright file does not name '$license_copyright'"
+[[ $(grep -c '^License: Expat$' "$copyright") == 2 ]] ||
+  fail "the copyright file does not give the files and the terms the Expat (MIT) licence"
+terms=$(awk '/^License: Expat$/ { n++; next }
+  n == 2 && /^ / { line = substr($0, 2); print (line == "." ? "" : line) }' "$copyright")
+[[ $terms == "$(sed '1,/^Copyright (c)/d' "$source_dir/LICENSE" | sed '1{/^$/d}')" ]] ||
+  fail "the licence terms in the copyright file differ from LICENSE"
+
+# The changelog: Debian's format, compressed, its latest entry this version.
+changelog="$scratch/unpacked/usr/share/doc/bbneat/changelog.gz"
+gzip -t "$changelog" || fail "changelog.gz is not valid gzip"
+zcat "$changelog" >"$scratch/changelog"
+cmp -s "$scratch/changelog" "$source_dir/changelog" || fail "changelog.gz is not the project's changelog"
+[[ $(dpkg-parsechangelog -l "$scratch/changelog" -S Version) == "$version" ]] ||
+  fail "the changelog's latest entry is not version $version"
+
+# What Debian's own checker finds: no error and no warning.
+if command -v lintian >/dev/null; then
+  findings=$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1) ||
+    fail "lintian reports errors or warnings"
+  grep -v '^running with root privileges' <<<"$findings" || true
+else
+  fail "lintian is not installed"
+fi
+
 # Installed by dpkg itself into a root of its own, with its own database.
 root="$scratch/root"
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
@@ -85,29 +140,44 @@ touch "$root/var/lib/dpkg/status"
 # there; the run alone below shows what the binary itself needs.
 force=(--force-depends)
 ((EUID == 0)) || force+=(--force-not-root)
-dpkg --root="$root" --log=/dev/null "${force[@]}" --install "$deb" >/dev/null
+[[ $architecture == "$(dpkg --print-architecture)" ]] || force+=(--force-architecture)
+dpkg --root="$root" --log=/dev/null "${force[@]}" --install "$deb" >"$scratch/dpkg.log" 2>&1 ||
+  { cat "$scratch/dpkg.log" >&2; fail "dpkg cannot install the package"; }
 grep -q '^Status: install ok installed$' <<<"$(dpkg --root="$root" --status bbneat)" ||
   fail "dpkg does not list bbneat as installed"
 
 # One run of the installed program, and of the built one, on the sample data.
 run_in_copy() {
-  local program=$1 dir=$2
+  local dir=$1
+  shift
   mkdir -p "$dir"
   cp "$sample/history.dat" "$dir/"
-  (cd "$dir" && "$program" neat.ans </dev/null)
+  (cd "$dir" && "$@" neat.ans </dev/null)
 }
-installed_out=$(run_in_copy "$root/usr/bin/bbneat" "$scratch/run-installed")
-built_out=$(run_in_copy "$build/bbneat" "$scratch/run-built")
+installed_out=$(run_in_copy "$scratch/run-installed" "${emulator[@]}" "$root/usr/bin/bbneat")
+built_out=$(run_in_copy "$scratch/run-built" "${emulator[@]}" "$build/bbneat")
 grep -q 'Done\.\.\.' <<<"$installed_out" || fail "the installed program printed: $installed_out"
 [[ $installed_out == "$built_out" ]] || fail "the installed and built programs print differently"
 cmp "$scratch/run-installed/NEAT.ANS" "$scratch/run-built/NEAT.ANS" ||
   fail "the installed and built programs write different screens"
+if [[ -n $reference ]]; then
+  reference_out=$(run_in_copy "$scratch/run-reference" "$reference")
+  [[ $installed_out == "$reference_out" ]] || fail "the installed program prints other than $reference"
+  cmp "$scratch/run-installed/NEAT.ANS" "$scratch/run-reference/NEAT.ANS" ||
+    fail "the installed program writes another screen than $reference"
+fi
 cmp "$sample/history.dat" "$scratch/run-installed/history.dat" || fail "the history changed"
 
 # Copied alone into an otherwise empty root: no loader, no libraries, no /dev.
 jail="$scratch/alone"
 mkdir "$jail"
 cp "$root/usr/bin/bbneat" "$sample/history.dat" "$jail/"
+# An emulator goes in with it; qemu-user-static needs nothing either.
+inside=(/bbneat)
+if ((${#emulator[@]})); then
+  cp "${emulator[0]}" "$jail/emulator"
+  inside=(/emulator "${emulator[@]:1}" /bbneat)
+fi
 alone=()
 if ((EUID == 0)); then
   alone=(chroot "$jail")
@@ -115,7 +185,7 @@ elif unshare --user --map-root-user true 2>/dev/null; then
   alone=(unshare --user --map-root-user chroot "$jail")
 fi
 if ((${#alone[@]})); then
-  alone_out=$("${alone[@]}" /bbneat /neat.ans </dev/null 2>&1) ||
+  alone_out=$("${alone[@]}" "${inside[@]}" /neat.ans </dev/null 2>&1) ||
     fail "copied alone, the program does not start:${needed:+ it needs ${needed//$'\n'/ }}"
   grep -q 'Done\.\.\.' <<<"$alone_out" || fail "copied alone, the program printed: $alone_out"
   cmp "$jail/NEAT.ANS" "$scratch/run-built/NEAT.ANS" || fail "copied alone, the program wrote another screen"

@@ -1,18 +1,28 @@
 #!/usr/bin/env bash
-# Checks the Windows .zip that CPack made in the Windows build directory: it
-# holds bbneat.exe, its plain-text guide and the event batch in one folder,
-# the text files with CR LF line ends and the guide within 80 columns, and
-# the bbneat.exe taken out of it runs (under Wine here) and writes the same
-# screen as the Linux program given as the reference.
+# Checks the Windows .zip that CPack made in a Windows build directory, 32-
+# or 64-bit: it holds bbneat.exe for that width, its plain-text guide, the
+# event batch and the licence in one folder, the text files with CR LF line
+# ends and the guide within 80 columns, and the bbneat.exe taken out of it
+# runs (under the build's Wine here) and writes the same screen as the Linux
+# program given as the reference.
 #
 #   packaging/check_zip.sh WINDOWS_BUILD_DIR LINUX_BBNEAT
 set -euo pipefail
 
-build=$(cd "${1:?usage: check_zip.sh WINDOWS_BUILD_DIR LINUX_BBNEAT}" && pwd)
-reference=$(realpath "${2:?usage: check_zip.sh WINDOWS_BUILD_DIR LINUX_BBNEAT}")
+usage="usage: check_zip.sh WINDOWS_BUILD_DIR LINUX_BBNEAT"
+build=$(cd "${1:?$usage}" && pwd)
+reference=$(realpath "${2:?$usage}")
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-zip="$build/bbneat-$version-win64.zip"
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+version=$(cached CMAKE_PROJECT_VERSION)
+IFS=';' read -r -a wine <<<"$(cached CMAKE_CROSSCOMPILING_EMULATOR)"
+((${#wine[@]})) || { echo "$build runs no Windows programs: no Wine was found" >&2; exit 1; }
+if [[ $(file -b "$build/bbneat.exe") == PE32+* ]]; then
+  width=win64 bits=64-bit kind="PE32+ executable*x86-64"
+else
+  width=win32 bits=32-bit kind="PE32 executable*Intel 80386"
+fi
+zip="$build/bbneat-$version-$width.zip"
 [[ -f $zip ]] || { echo "no $zip" >&2; exit 1; }
 
 scratch=$(mktemp -d)
@@ -20,14 +30,15 @@ trap 'rm -rf "$scratch"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-folder="bbneat-$version-win64"
+folder="bbneat-$version-$width"
 files=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
-expected_files=$(printf '%s\n' "$folder/README.TXT" "$folder/bbneat-event.bat" "$folder/bbneat.exe" | sort)
+expected_files=$(printf '%s\n' "$folder/LICENSE.txt" "$folder/README.TXT" "$folder/bbneat-event.bat" \
+  "$folder/bbneat.exe" | sort)
 [[ $files == "$expected_files" ]] || fail "files are:"$'\n'"$files"
 
 unzip -q "$zip" -d "$scratch/unpacked"
 exe="$scratch/unpacked/$folder/bbneat.exe"
-for text in README.TXT bbneat-event.bat; do
+for text in README.TXT bbneat-event.bat LICENSE.txt; do
   # Every line ends with CR LF, and none holds a CR of its own.
   if LC_ALL=C grep -qv $'\r$' "$scratch/unpacked/$folder/$text" ||
      [[ $(tr -cd '\r' <"$scratch/unpacked/$folder/$text" | wc -c) != $(wc -l <"$scratch/unpacked/$folder/$text") ]]; then
@@ -39,13 +50,18 @@ LC_ALL=C awk '{ sub(/\r$/, "") } length > 80 { print FILENAME ":" FNR ": " lengt
   fail "README.TXT has lines over 80 columns"
 LC_ALL=C grep -q '[^[:print:][:space:]]' "$guide" && fail "README.TXT holds bytes that are not printable ASCII"
 grep -q "^Version $version"$'\r$' "$guide" || fail "README.TXT does not name version $version"
-[[ $(file "$exe") == *"PE32+ executable"*"x86-64"* ]] || fail "bbneat.exe is: $(file -b "$exe")"
+grep -q "^This bbneat.exe is for $bits Windows" "$guide" || fail "README.TXT does not say it is for $bits Windows"
+# The licence as LICENSE has it, but for those line ends.
+cmp "$scratch/unpacked/$folder/LICENSE.txt" <(sed 's/$/\r/' "$source_dir/LICENSE") ||
+  fail "LICENSE.txt is not LICENSE"
+# The kind is a pattern, matched unquoted.
+[[ $(file "$exe") == *$kind* ]] || fail "bbneat.exe is: $(file -b "$exe"), not $kind"
 
 for run in windows linux; do
   mkdir "$scratch/$run"
   cp "$source_dir/sample/data/history.dat" "$scratch/$run/"
 done
-windows_out=$(cd "$scratch/windows" && "$source_dir/cmake/run-under-wine.sh" "$exe" neat.ans </dev/null)
+windows_out=$(cd "$scratch/windows" && "${wine[@]}" "$exe" neat.ans </dev/null)
 (cd "$scratch/linux" && "$reference" neat.ans </dev/null >/dev/null)
 grep -q 'Done\.\.\.' <<<"$windows_out" || fail "bbneat.exe printed: $windows_out"
 cmp "$scratch/windows/NEAT.ANS" "$scratch/linux/NEAT.ANS" ||

@@ -5,19 +5,38 @@ include(GNUInstallDirs)
 set(BBNEAT_MANUAL ${PROJECT_BINARY_DIR}/bbneat.1)
 configure_file(${PROJECT_SOURCE_DIR}/doc/bbneat.1.in ${BBNEAT_MANUAL} @ONLY)
 
+set(BBNEAT_PACKAGE_CONTACT "bbneat developers <bbneat@example.org>"
+  CACHE STRING "Maintainer named in the packages")
+
+# The licence, as every package carries it.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE BBNEAT_LICENSE)
+if(NOT BBNEAT_LICENSE MATCHES "\nCopyright \\(c\\) ([^\n]+)\n\n(.+)$")
+  message(FATAL_ERROR "LICENSE has no copyright line followed by the terms")
+endif()
+set(BBNEAT_COPYRIGHT "${CMAKE_MATCH_1}")
+string(STRIP "${CMAKE_MATCH_2}" BBNEAT_LICENSE_TERMS)
+
 if(WIN32)
   # A Windows sysop unpacks one folder and finds the program beside a plain
-  # text guide and the event batch, both with the CR LF line ends that
-  # Notepad and cmd.exe expect; cmd.exe misreads labels in a batch file
-  # without them.
+  # text guide, the event batch and the licence, all with the CR LF line
+  # ends that Notepad and cmd.exe expect; cmd.exe misreads labels in a batch
+  # file without them.
   set(BBNEAT_WINDOWS_README ${PROJECT_BINARY_DIR}/README.TXT)
   set(BBNEAT_EVENT_BATCH ${PROJECT_BINARY_DIR}/bbneat-event.bat)
+  set(BBNEAT_WINDOWS_LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(BBNEAT_WINDOWS_WIDTH 64-bit)
+  else()
+    set(BBNEAT_WINDOWS_WIDTH 32-bit)
+  endif()
   configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.TXT.in ${BBNEAT_WINDOWS_README}
     @ONLY NEWLINE_STYLE CRLF)
   configure_file(${PROJECT_SOURCE_DIR}/examples/bbneat-event.bat ${BBNEAT_EVENT_BATCH}
     @ONLY NEWLINE_STYLE CRLF)
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${BBNEAT_WINDOWS_LICENSE} @ONLY NEWLINE_STYLE CRLF)
   install(TARGETS bbneat RUNTIME DESTINATION .)
-  install(FILES ${BBNEAT_WINDOWS_README} ${BBNEAT_EVENT_BATCH} DESTINATION .)
+  install(FILES ${BBNEAT_WINDOWS_README} ${BBNEAT_EVENT_BATCH} ${BBNEAT_WINDOWS_LICENSE}
+    DESTINATION .)
 else()
   install(TARGETS bbneat RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # The installed README goes without the preview picture, which stays in
@@ -35,25 +54,46 @@ else()
     examples/bbneat.timer
     examples/crontab
     DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+  # Debian's machine-readable copyright file: the terms as one paragraph,
+  # each line indented by a blank and each empty line a lone full stop.
+  string(REPLACE "\n\n" "\n.\n" terms "${BBNEAT_LICENSE_TERMS}")
+  string(REPLACE "\n" "\n " BBNEAT_COPYRIGHT_TERMS " ${terms}")
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in
+    ${PROJECT_BINARY_DIR}/copyright @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # What lintian must be told about a program that needs no shared library.
+  if(BBNEAT_STATIC_PIE)
+    set(overrides lintian-overrides.static-pie)
+  elseif(BBNEAT_LINKED_ALONE)
+    set(overrides lintian-overrides.static)
+  endif()
+  if(overrides)
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/${overrides}
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME bbneat)
+  endif()
+
+  set(BBNEAT_CHANGELOG ${PROJECT_BINARY_DIR}/changelog)
+  configure_file(${PROJECT_SOURCE_DIR}/changelog ${BBNEAT_CHANGELOG} COPYONLY)
   find_program(BBNEAT_GZIP gzip)
   if(BBNEAT_GZIP)
-    # Installed compressed, as man reads it and as Debian's packages ship
-    # their manuals; -n keeps the name and time out, so every build of one
-    # version gives the same bytes.
-    add_custom_command(OUTPUT ${BBNEAT_MANUAL}.gz
-      COMMAND ${BBNEAT_GZIP} -9 -n -k -f ${BBNEAT_MANUAL}
-      DEPENDS ${BBNEAT_MANUAL}
-      COMMENT "Compressing the manual page"
-      VERBATIM)
-    add_custom_target(bbneat_manual ALL DEPENDS ${BBNEAT_MANUAL}.gz)
+    # Installed compressed, as man reads manuals and as Debian's packages
+    # ship them and their changelogs; -n keeps the name and time out, so
+    # every build of one version gives the same bytes.
+    foreach(document ${BBNEAT_MANUAL} ${BBNEAT_CHANGELOG})
+      add_custom_command(OUTPUT ${document}.gz
+        COMMAND ${BBNEAT_GZIP} -9 -n -k -f ${document}
+        DEPENDS ${document}
+        VERBATIM)
+    endforeach()
+    add_custom_target(bbneat_documents ALL DEPENDS ${BBNEAT_MANUAL}.gz ${BBNEAT_CHANGELOG}.gz)
     install(FILES ${BBNEAT_MANUAL}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${BBNEAT_CHANGELOG}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
   else()
     install(FILES ${BBNEAT_MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${BBNEAT_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
   endif()
 endif()
-
-set(BBNEAT_PACKAGE_CONTACT "bbneat developers <bbneat@example.org>"
-  CACHE STRING "Maintainer named in the packages")
 
 set(CPACK_PACKAGE_NAME bbneat)
 set(CPACK_PACKAGE_VENDOR "bbneat developers")
@@ -71,6 +111,20 @@ set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+if(CMAKE_CROSSCOMPILING AND NOT WIN32)
+  # Debian's name for the architecture built for; natively, CPack asks dpkg.
+  set(debian_architectures aarch64=arm64 armv7l=armhf x86_64=amd64 i686=i386)
+  foreach(pair ${debian_architectures})
+    string(REPLACE "=" ";" pair "${pair}")
+    list(GET pair 0 processor)
+    if(processor STREQUAL CMAKE_SYSTEM_PROCESSOR)
+      list(GET pair 1 CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    endif()
+  endforeach()
+  if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    message(FATAL_ERROR "no Debian architecture known for ${CMAKE_SYSTEM_PROCESSOR}")
+  endif()
+endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 if(BBNEAT_LINKED_ALONE)
@@ -86,6 +140,11 @@ set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/cpack_options.cmak
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(CPACK_SYSTEM_NAME win64)
+  else()
+    set(CPACK_SYSTEM_NAME win32)
+  endif()
 else()
   set(CPACK_GENERATOR DEB)
 endif()

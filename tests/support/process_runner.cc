@@ -17,9 +17,12 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+
+#include "support/emulator.h"
 
 namespace bbneat::testing {
 namespace {
@@ -53,8 +56,8 @@ std::string ReadAll(int fd) {
 }
 
 // Runs in the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void StartProgram(const std::string& program, const RunOptions& options,
-                               std::vector<char*>& argv, int stdoutFd, int stderrFd) {
+[[noreturn]] void StartProgram(const RunOptions& options, std::vector<char*>& argv,
+                               int stdoutFd, int stderrFd) {
   if (options.fullFileSystemAt) {
     std::filesystem::path mounted = options.directory / *options.fullFileSystemAt;
     if (!MountFullFileSystem(mounted)) ::_exit(kCannotMount);
@@ -119,14 +122,15 @@ std::string ReadAll(int fd) {
       ::_exit(kCannotDropPrivileges);
     }
   }
-  ::execv(program.c_str(), argv.data());
+  ::execv(argv[0], argv.data());
   ::_exit(kCannotExecute);
 }
 
 }  // namespace
 
 ProcessResult RunProgram(const std::string& program, const RunOptions& options) {
-  std::vector<std::string> words = {program};
+  std::vector<std::string> words(std::begin(kEmulator), std::end(kEmulator) - 1);
+  words.push_back(program);
   words.insert(words.end(), options.arguments.begin(), options.arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -168,7 +172,7 @@ ProcessResult RunProgram(const std::string& program, const RunOptions& options) 
   }
   if (child < 0) throw std::runtime_error("fork");
   if (child == 0) {
-    StartProgram(program, options, argv, outPipe[1] >= 0 ? outPipe[1] : outFile, errPipe[1]);
+    StartProgram(options, argv, outPipe[1] >= 0 ? outPipe[1] : outFile, errPipe[1]);
   }
 
   ::close(errPipe[1]);
@@ -228,7 +232,7 @@ ProcessResult RunProgram(const std::string& program, const RunOptions& options) 
     result.endingSignal = SIGTTOU;  // stopped, then killed
   } else if (result.exitStatus == kCannotExecute) {
     result.launched = false;
-    result.whyNotLaunched = "cannot execute " + program + " in " + options.directory.string() +
+    result.whyNotLaunched = "cannot execute " + words.front() + " in " + options.directory.string() +
                             (options.unprivileged ? " as an unprivileged user" : "");
   }
   return result;
