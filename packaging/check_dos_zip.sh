@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the DOS .zip that `cpack --preset dos` made in the DOS build
-# directory: BBNEAT.COM, README.TXT and FILE_ID.DIZ at its top (where board
+# directory: BBNEAT.COM, README.TXT, FILE_ID.DIZ and LICENSE.TXT at its top (where board
 # software looks for the description), texts as DOS shows them (code page
 # 437, CR LF, README.TXT within 80 columns, FILE_ID.DIZ within 10 lines of 45
 # characters), and the BBNEAT.COM taken out of it run under DOSBox, writing
@@ -22,7 +22,7 @@ failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 files=$(unzip -Z1 "$zip" | sort)
-[[ $files == $'BBNEAT.COM\nFILE_ID.DIZ\nREADME.TXT' ]] || fail "files are:"$'\n'"$files"
+[[ $files == $'BBNEAT.COM\nFILE_ID.DIZ\nLICENSE.TXT\nREADME.TXT' ]] || fail "files are:"$'\n'"$files"
 unzip -q "$zip" -d "$scratch/unpacked"
 cmp -s "$scratch/unpacked/BBNEAT.COM" "$build/bbneat.com" || fail "BBNEAT.COM is not the built bbneat.com"
 (($(wc -c <"$scratch/unpacked/BBNEAT.COM") <= 16384)) || fail "BBNEAT.COM is over 16 KB"
@@ -48,6 +48,8 @@ check_text() {
 }
 check_text README.TXT 80 10000
 check_text FILE_ID.DIZ 45 10
+# The licence as the project keeps it, but for its DOS line ends.
+cmp -s <(tr -d '\r' <"$scratch/unpacked/LICENSE.TXT") "$source_dir/LICENSE" || fail "LICENSE.TXT is not the project's LICENSE"
 
 # README.TXT shows the event batch as examples/BBEVENT.BAT holds it.
 while IFS= read -r line; do

@@ -1,5 +1,5 @@
 # The DOS release, bbneat-<version>-dos.zip, as a board's file area carries
-# it: BBNEAT.COM, README.TXT and FILE_ID.DIZ side by side at the top of the
+# it: BBNEAT.COM, README.TXT, FILE_ID.DIZ and LICENSE.TXT side by side at the top of the
 # archive (where board software looks for the description), the texts in
 # code page 437 with CR LF line ends. `cpack --preset dos` makes it from the
 # files staged here, with a CPack configuration of its own, apart from the
@@ -11,8 +11,11 @@ add_custom_command(OUTPUT ${BBNEAT_DOS_STAGE}/BBNEAT.COM
   COMMAND ${CMAKE_COMMAND} -E copy ${BBNEAT_COM} ${BBNEAT_DOS_STAGE}/BBNEAT.COM
   DEPENDS ${BBNEAT_COM}
   VERBATIM)
-foreach(text README.TXT FILE_ID.DIZ)
+foreach(text README.TXT FILE_ID.DIZ LICENSE.TXT)
   set(source ${PROJECT_SOURCE_DIR}/packaging/dos/${text})
+  if(text STREQUAL "LICENSE.TXT")
+    set(source ${PROJECT_SOURCE_DIR}/LICENSE)
+  endif()
   add_custom_command(OUTPUT ${BBNEAT_DOS_STAGE}/${text}
     COMMAND ${CMAKE_COMMAND} -DIN=${source} -DOUT=${BBNEAT_DOS_STAGE}/${text}
             -DVERSION=${PROJECT_VERSION}
