@@ -12,6 +12,10 @@ struct NumberForms {
   const char* sixColumn;
 };
 
+// CTest names each case by what this prints, so the value alone: the
+// default dump of the bytes holds pointers that change from run to run.
+void PrintTo(const NumberForms& forms, std::ostream* out) { *out << forms.value; }
+
 class NumberFormsTest : public ::testing::TestWithParam<NumberForms> {};
 
 TEST_P(NumberFormsTest, GivesEachForm) {
