@@ -11,19 +11,19 @@ add_custom_command(OUTPUT ${BBNEAT_DOS_STAGE}/BBNEAT.COM
   COMMAND ${CMAKE_COMMAND} -E copy ${BBNEAT_COM} ${BBNEAT_DOS_STAGE}/BBNEAT.COM
   DEPENDS ${BBNEAT_COM}
   VERBATIM)
-foreach(text README.TXT FILE_ID.DIZ LICENSE.TXT)
-  set(source ${PROJECT_SOURCE_DIR}/packaging/dos/${text})
-  if(text STREQUAL "LICENSE.TXT")
-    set(source ${PROJECT_SOURCE_DIR}/LICENSE)
-  endif()
-  add_custom_command(OUTPUT ${BBNEAT_DOS_STAGE}/${text}
-    COMMAND ${CMAKE_COMMAND} -DIN=${source} -DOUT=${BBNEAT_DOS_STAGE}/${text}
+# A text of the project, staged as a DOS text under its name in the zip.
+function(bbneat_stage_dos_text source name)
+  add_custom_command(OUTPUT ${BBNEAT_DOS_STAGE}/${name}
+    COMMAND ${CMAKE_COMMAND} -DIN=${source} -DOUT=${BBNEAT_DOS_STAGE}/${name}
             -DVERSION=${PROJECT_VERSION}
             -P ${PROJECT_SOURCE_DIR}/packaging/dos_text.cmake
     DEPENDS ${source} ${PROJECT_SOURCE_DIR}/packaging/dos_text.cmake
     VERBATIM)
-  list(APPEND staged ${BBNEAT_DOS_STAGE}/${text})
-endforeach()
+  set(staged ${staged} ${BBNEAT_DOS_STAGE}/${name} PARENT_SCOPE)
+endfunction()
+bbneat_stage_dos_text(${PROJECT_SOURCE_DIR}/packaging/dos/README.TXT README.TXT)
+bbneat_stage_dos_text(${PROJECT_SOURCE_DIR}/packaging/dos/FILE_ID.DIZ FILE_ID.DIZ)
+bbneat_stage_dos_text(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.TXT)
 add_custom_target(bbneat_dos_package_files ALL DEPENDS ${staged})
 
 configure_file(${PROJECT_SOURCE_DIR}/packaging/CPackDosConfig.cmake.in

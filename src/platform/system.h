@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "common/fixed_text.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 
@@ -13,6 +14,10 @@ namespace bbneat {
 // DOS keeps at most 126 characters after the program's name, and the board's
 // events are written for that; every build takes no more.
 inline constexpr std::size_t kLongestCommandLine = 126;
+
+// The command-line text as each system hands it over: one character past the
+// limit is enough for the run to refuse a text too long.
+using CommandLineText = FixedText<kLongestCommandLine + 1>;
 
 using RunFunction = void (*)(Console& console, FileSystem& files,
                              std::string_view rawArgumentText);

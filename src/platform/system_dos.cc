@@ -4,7 +4,6 @@
 // event, and no file of the run can take the number of a standard handle.
 #include <cstdint>
 
-#include "common/fixed_text.h"
 #include "platform/console_dos.h"
 #include "platform/file_system_dos.h"
 #include "platform/handle_dos.h"
@@ -61,12 +60,9 @@ void FillClosedStandardHandles() {
   }
 }
 
-using CommandLine = FixedText<kLongestCommandLine + 1>;
-
-// The text after the program's name, exactly as DOS keeps it; one character
-// past the limit is enough for the run to refuse a tail too long.
-CommandLine RawArgumentText() {
-  CommandLine text;
+// The text after the program's name, exactly as DOS keeps it.
+CommandLineText RawArgumentText() {
+  CommandLineText text;
   std::size_t length = bbneat_command_tail[0];
   for (std::size_t i = 1; i <= length && i < sizeof bbneat_command_tail; ++i) {
     if (!text.push_back(static_cast<char>(bbneat_command_tail[i]))) break;

@@ -9,7 +9,6 @@
 #include <iterator>
 
 #include "platform/console_posix.h"
-#include "common/fixed_text.h"
 #include "platform/file_system_posix.h"
 #include "platform/system.h"
 
@@ -50,13 +49,10 @@ void FillClosedStandardDescriptors() {
   }
 }
 
-using CommandLine = FixedText<kLongestCommandLine + 1>;
-
 // POSIX hands the program its arguments as words; the command line the
-// program expects is those words joined by single blanks. Past the limit,
-// one character more is enough for the run to refuse it.
-CommandLine RawArgumentText(int argc, char** argv) {
-  CommandLine text;
+// program expects is those words joined by single blanks.
+CommandLineText RawArgumentText(int argc, char** argv) {
+  CommandLineText text;
   for (int i = 1; i < argc; ++i) {
     if (i > 1 && !text.push_back(' ')) break;
     for (const char* c = argv[i]; *c != '\0'; ++c) {

@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "common/fixed_text.h"
 #include "platform/console_win32.h"
 #include "platform/file_system_win32.h"
 #include "platform/system.h"
@@ -41,22 +40,19 @@ void FillMissingStandardHandles() {
   }
 }
 
-using CommandLine = FixedText<kLongestCommandLine + 1>;
-
 // Windows hands the program its whole command line as one text; the words
-// of argv are the C runtime's reading of it and are not used. Past the
-// limit, one character more is enough for the run to refuse it.
-CommandLine RawArgumentText() {
+// of argv are the C runtime's reading of it and are not used.
+CommandLineText RawArgumentText() {
   static_assert(sizeof(wchar_t) == sizeof(char16_t));
   const wchar_t* line = ::GetCommandLineW();
   std::u16string_view commandLine(reinterpret_cast<const char16_t*>(line), std::wcslen(line));
-  CommandLine text;
+  CommandLineText text;
   try {
     std::string bytes = Wtf8FromUtf16(WithoutWrappingQuotes(TextAfterProgramName(commandLine)));
     std::string_view taken = bytes;
-    text.append(taken.substr(0, CommandLine::kCapacity));
+    text.append(taken.substr(0, CommandLineText::kCapacity));
   } catch (const std::bad_alloc&) {
-    text.append(CommandLine::kCapacity, '?');  // refused as too long, whatever it said
+    text.append(CommandLineText::kCapacity, '?');  // refused as too long, whatever it said
   }
   return text;
 }
