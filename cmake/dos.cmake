@@ -2,7 +2,7 @@
 # platform layer under it, compiled by the host's g++ for 16-bit real mode
 # (-m16: 32-bit code with operand-size prefixes, run by any 386 or later) and
 # linked by GNU ld into one 64 KB .COM segment. No C or C++ library is linked:
-# runtime_dos.cc gives what the compiler's code calls for. The end-to-end
+# dos/runtime.cc gives what the compiler's code calls for. The end-to-end
 # tests run the program under DOSBox; they are labelled "dos".
 enable_language(ASM)
 
@@ -28,15 +28,15 @@ set(BBNEAT_DOS_OPTIONS
 # What both DOS programs stand on: start-up, the one interrupt call, the
 # handle services and the runtime support.
 add_library(bbneat_dos_base OBJECT
-  src/platform/start_dos.S
-  src/platform/int_call_dos.S
-  src/platform/interrupt_dos.cc
-  src/platform/handle_dos.cc
-  src/platform/runtime_dos.cc
+  src/platform/dos/start.S
+  src/platform/dos/int_call.S
+  src/platform/dos/interrupt.cc
+  src/platform/dos/handle.cc
+  src/platform/dos/runtime.cc
 )
 # Functions the compiler itself calls (memcpy and the like) must still exist
 # when the link-time optimiser is done, so they are compiled to plain code.
-set_source_files_properties(src/platform/runtime_dos.cc PROPERTIES COMPILE_OPTIONS -fno-lto)
+set_source_files_properties(src/platform/dos/runtime.cc PROPERTIES COMPILE_OPTIONS -fno-lto)
 
 add_library(bbneat_dos_program OBJECT
   src/history/history_reader.cc
@@ -49,9 +49,9 @@ add_library(bbneat_dos_program OBJECT
   src/main/screen_file.cc
   src/numtext/numtext.cc
   src/screen/stats_screen.cc
-  src/platform/console_dos.cc
-  src/platform/file_system_dos.cc
-  src/platform/system_dos.cc
+  src/platform/dos/console.cc
+  src/platform/dos/file_system.cc
+  src/platform/dos/system.cc
 )
 foreach(target bbneat_dos_base bbneat_dos_program)
   target_include_directories(${target} PRIVATE src)
@@ -65,7 +65,7 @@ if(BBNEAT_WERROR)
   list(APPEND BBNEAT_DOS_LINK_WARNINGS -Werror)
 endif()
 
-set(BBNEAT_DOS_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/src/platform/com_dos.ld)
+set(BBNEAT_DOS_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/src/platform/dos/com.ld)
 
 # Links the object libraries into NAME.com in the build directory.
 # STACK_SIZE gives the program a stack of its own size above .bss instead of

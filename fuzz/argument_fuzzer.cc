@@ -28,7 +28,7 @@
 #include "history/history_reader.h"
 #include "main/argument.h"
 #include "main/screen_file.h"
-#include "platform/file_system_posix.h"
+#include "platform/posix/file_system.h"
 
 namespace bbneat::fuzz {
 namespace {

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "platform/wide_text.h"
-#include "platform/windows_command_line.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/command_line.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/path_posix.h"
+#include "platform/posix/path.h"
 
 namespace bbneat {
 namespace {

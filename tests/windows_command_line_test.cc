@@ -1,10 +1,10 @@
 // The Windows command line: the text after the program name, and a quoted
 // path taken without its quotes.
-#include "platform/windows_command_line.h"
+#include "platform/win32/command_line.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/wide_text.h"
+#include "platform/win32/wide_text.h"
 
 namespace bbneat {
 namespace {

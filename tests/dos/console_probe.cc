@@ -21,8 +21,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/handle_dos.h"
-#include "platform/interrupt_dos.h"
+#include "platform/dos/handle.h"
+#include "platform/dos/interrupt.h"
 
 extern "C" const unsigned char bbneat_command_tail[128];
 // From the linker script: the memory this program keeps while the other runs.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/path_posix.h"
+#include "platform/posix/path.h"
 
 namespace bbneat::testing {
 

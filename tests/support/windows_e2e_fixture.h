@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "main/messages.h"
-#include "platform/wide_text.h"
+#include "platform/win32/wide_text.h"
 #include "support/byte_diff.h"
 #include "support/expected_screen.h"
 #include "support/history_fixture.h"

@@ -1,9 +1,9 @@
-#include "platform/console_win32.h"
+#include "platform/win32/console.h"
 
 #include <algorithm>
 #include <string>
 
-#include "platform/wide_text.h"
+#include "platform/win32/wide_text.h"
 
 namespace bbneat {
 namespace {

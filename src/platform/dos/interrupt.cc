@@ -1,6 +1,6 @@
-#include "platform/interrupt_dos.h"
+#include "platform/dos/interrupt.h"
 
-// In int_call_dos.S; arguments in EAX, EDX and ECX (-mregparm=3).
+// In int_call.S; arguments in EAX, EDX and ECX (-mregparm=3).
 extern "C" void bbneat_int_call(std::uint8_t vector, const bbneat::dos::Registers* in,
                                 bbneat::dos::Registers* out);
 

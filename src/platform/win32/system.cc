@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console_win32.h"
-#include "platform/file_system_win32.h"
+#include "platform/win32/console.h"
+#include "platform/win32/file_system.h"
 #include "platform/system.h"
-#include "platform/wide_text.h"
-#include "platform/windows_command_line.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/command_line.h"
 
 namespace bbneat {
 namespace {

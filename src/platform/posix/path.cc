@@ -1,4 +1,4 @@
-#include "platform/path_posix.h"
+#include "platform/posix/path.h"
 
 #include <algorithm>
 

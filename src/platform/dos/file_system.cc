@@ -1,7 +1,7 @@
-#include "platform/file_system_dos.h"
+#include "platform/dos/file_system.h"
 
-#include "platform/handle_dos.h"
-#include "platform/interrupt_dos.h"
+#include "platform/dos/handle.h"
+#include "platform/dos/interrupt.h"
 
 namespace bbneat::dos {
 namespace {

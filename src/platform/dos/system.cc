@@ -4,10 +4,10 @@
 // event, and no file of the run can take the number of a standard handle.
 #include <cstdint>
 
-#include "platform/console_dos.h"
-#include "platform/file_system_dos.h"
-#include "platform/handle_dos.h"
-#include "platform/interrupt_dos.h"
+#include "platform/dos/console.h"
+#include "platform/dos/file_system.h"
+#include "platform/dos/handle.h"
+#include "platform/dos/interrupt.h"
 #include "platform/system.h"
 
 // The command tail of the program segment prefix: a length byte, then the

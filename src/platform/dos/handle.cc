@@ -1,6 +1,6 @@
-#include "platform/handle_dos.h"
+#include "platform/dos/handle.h"
 
-#include "platform/interrupt_dos.h"
+#include "platform/dos/interrupt.h"
 
 namespace bbneat::dos {
 namespace {

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <iterator>
 
-#include "platform/console_posix.h"
-#include "platform/file_system_posix.h"
+#include "platform/posix/console.h"
+#include "platform/posix/file_system.h"
 #include "platform/system.h"
 
 namespace bbneat {

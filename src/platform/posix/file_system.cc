@@ -1,4 +1,4 @@
-#include "platform/file_system_posix.h"
+#include "platform/posix/file_system.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/path_posix.h"
-#include "platform/write_all_posix.h"
+#include "platform/posix/path.h"
+#include "platform/posix/write_all.h"
 
 namespace bbneat {
 namespace {

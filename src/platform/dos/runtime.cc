@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/interrupt_dos.h"
+#include "platform/dos/interrupt.h"
 
 
 extern "C" {

@@ -2,7 +2,7 @@
 // ANSI code page work. Windows itself resolves "." and "..", both separators,
 // drive letters and UNC paths (GetFullPathNameW), and matches names without
 // regard to letter case, so resolving needs no look at the disk.
-#include "platform/file_system_win32.h"
+#include "platform/win32/file_system.h"
 
 #include <windows.h>
 
@@ -10,7 +10,7 @@
 #include <new>
 #include <string>
 
-#include "platform/wide_text.h"
+#include "platform/win32/wide_text.h"
 
 namespace bbneat {
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/console_posix.h"
+#include "platform/posix/console.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <string>
 
-#include "platform/write_all_posix.h"
+#include "platform/posix/write_all.h"
 
 namespace bbneat {
 namespace {
