@@ -23,7 +23,9 @@ set(BBNEAT_DOS_OPTIONS
   # of some 400 bytes here; nothing walks the stack.
   -fomit-frame-pointer
   # The loops of memset and memcpy must not be turned into calls to themselves.
-  -fno-tree-loop-distribute-patterns)
+  -fno-tree-loop-distribute-patterns
+  # DOS's own limit on a path (TRUENAME gives at most 128 characters).
+  -DBBNEAT_LONGEST_PATH=128)
 
 # What both DOS programs stand on: start-up, the one interrupt call, the
 # handle services and the runtime support.

@@ -38,14 +38,15 @@ namespace {
 class RecordingFileSystem final : public FileSystem {
  public:
   explicit RecordingFileSystem(FileSystem& real) : real_(real) {}
-  bool resolve(std::string_view path, PathText& absolutePath) override {
-    return real_.resolve(path, absolutePath);
+  bool resolve(std::string_view path, std::string_view typedSpelling,
+               PathText& absolutePath) override {
+    return real_.resolve(path, typedSpelling, absolutePath);
   }
-  std::optional<FileIdentity> identify(std::string_view absolutePath) override {
+  std::optional<FileIdentity> identify(const PathText& absolutePath) override {
     return real_.identify(absolutePath);
   }
-  OpenResult open(std::string_view absolutePath, FileAccess access) override {
-    opened.emplace_back(absolutePath);
+  OpenResult open(const PathText& absolutePath, FileAccess access, bool) override {
+    opened.emplace_back(absolutePath.view());
     Require(access == FileAccess::writeOnly, "the screen file is opened for writing");
     return {OpenStatus::refused, {}, false};
   }
@@ -56,6 +57,7 @@ class RecordingFileSystem final : public FileSystem {
   std::optional<std::size_t> readAt(FileHandle, std::uint64_t, std::span<std::uint8_t>) override {
     return UsedHandle(), std::nullopt;
   }
+  void holdTerminationUntilClosed(FileHandle) override { UsedHandle(); }
   bool write(FileHandle, std::string_view) override { return UsedHandle(), false; }
   bool cutTo(FileHandle, std::uint64_t) override { return UsedHandle(), false; }
   bool close(FileHandle) override { return UsedHandle(), false; }
@@ -153,15 +155,17 @@ std::string LexicalTarget(std::string_view path) {
 
 void CheckOpenedPath(const std::string& opened, std::string_view outputPath) {
   Require(IsCleanAbsolute(opened), "the path opened is absolute, with no '.', '..' or empty name");
-  Require(FoldPath(opened) != board->history->heldFile().foldedPath,
+  Require(!SamePathIgnoringCase(opened, board->history->heldFile().path),
           "the history is never opened as the screen file");
-  std::optional<FileIdentity> identity = board->files.identify(opened);
-  Require(!identity || *identity != board->historyIdentity,
+  PathText openedPath;
+  openedPath.assign(opened);
+  std::optional<FileIdentity> identity = board->files.identify(openedPath);
+  Require(!identity || !SameFile(*identity, board->historyIdentity),
           "no link to the history is opened as the screen file");
-  Require(FoldPath(opened) == FoldPath(LexicalTarget(WithoutTrailingBlanks(outputPath))),
+  Require(SamePathIgnoringCase(opened, LexicalTarget(WithoutTrailingBlanks(outputPath))),
           "resolving changes nothing but the letter case of names that exist");
   PathText again;
-  Require(board->files.resolve(opened, again) && again == opened,
+  Require(board->files.resolve(opened, opened, again) && again == opened,
           "a resolved path resolves to itself");
 }
 
@@ -178,22 +182,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using bbneat::fuzz::Require;
   std::string_view raw(reinterpret_cast<const char*>(data), size);
 
-  OrFailure<OutputPath> argument = ReadArgument(raw);
-  if (!argument) {
+  OutputPath argument;
+  if (!ReadArgument(raw, size > kLongestCommandLine, argument)) {
     Require(size > kLongestCommandLine, "a command line of up to 126 bytes is taken");
     return 0;
   }
-  std::string_view outputPath = *argument;
+  std::string_view outputPath = argument;
   Require(size <= kLongestCommandLine, "a command line over 126 bytes fails the run");
   Require(outputPath.empty() || outputPath.front() != ' ', "leading blanks are skipped");
   Require(!fuzz::HasLowerCaseLetter(outputPath), "ASCII letters are upper-cased");
   Require(outputPath.find_first_of(std::string_view("\r\0", 2)) == std::string_view::npos,
           "the path ends at a CR or NUL");
-  Require(FoldPath(raw).view().find(FoldPath(outputPath).view()) != std::string_view::npos,
+  std::string_view typed = TypedPath(raw);
+  Require(SamePathIgnoringCase(typed, outputPath) && raw.find(typed) != std::string_view::npos,
           "nothing but letter case changes in the path");
 
   fuzz::RecordingFileSystem files(fuzz::board->files);
-  bool refused = !OpenScreenFile(files, outputPath, fuzz::board->history->heldFile());
+  PathText absolutePath;
+  bool refused = !OpenScreenFile(files, outputPath, typed, fuzz::board->history->heldFile(),
+                                 absolutePath);
   Require(refused, "every open is refused here, so the run fails");
   Require(files.opened.size() <= 1, "the screen file is opened at most once");
   if (fuzz::IsRefusedName(outputPath)) {

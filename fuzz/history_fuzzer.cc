@@ -59,12 +59,12 @@ class FuzzedFileSystem final : public FileSystem {
  public:
   explicit FuzzedFileSystem(const FuzzedHistory& history) : history_(history) {}
 
-  bool resolve(std::string_view path, PathText& absolutePath) override {
+  bool resolve(std::string_view path, std::string_view, PathText& absolutePath) override {
     absolutePath.clear();
     return absolutePath.append("/data/") && absolutePath.append(path);
   }
-  std::optional<FileIdentity> identify(std::string_view) override { return kIdentity; }
-  OpenResult open(std::string_view absolutePath, FileAccess access) override {
+  std::optional<FileIdentity> identify(const PathText&) override { return kIdentity; }
+  OpenResult open(const PathText& absolutePath, FileAccess access, bool) override {
     Require(absolutePath == "/data/history.dat", "only the history is opened");
     Require(access == FileAccess::readOnly, "the history is opened for reading only");
     Require(!open_, "the history is opened once");
@@ -90,6 +90,9 @@ class FuzzedFileSystem final : public FileSystem {
       into[got++] = *byte;
     }
     return got;
+  }
+  void holdTerminationUntilClosed(FileHandle) override {
+    Require(false, "the history is never rewritten");
   }
   bool write(FileHandle, std::string_view) override {
     Require(false, "the history is never written");

@@ -24,13 +24,21 @@ TEST(ReadArgumentTest, SkipsLeadingBlanksAndUpperCasesAsciiLettersOnly) {
            {std::string("neat\0.ans", 9), "NEAT"},
            {"{zZ}[aA]`~@", "{ZZ}[AA]`~@"},
        }) {
-    EXPECT_EQ(testing::Succeeded(ReadArgument(c.raw)).view(), c.path) << "raw '" << c.raw << "'";
+    OutputPath path;
+    testing::Succeeded(ReadArgument(c.raw, false, path));
+    EXPECT_EQ(path.view(), c.path) << "raw '" << c.raw << "'";
+    // The typed spelling is the same bytes before the letters changed.
+    std::string_view typed = TypedPath(c.raw);
+    EXPECT_EQ(typed.size(), c.path.size()) << "raw '" << c.raw << "'";
+    EXPECT_NE(c.raw.find(typed), std::string::npos) << "raw '" << c.raw << "'";
   }
 }
 
-TEST(ReadArgumentTest, RefusesACommandLineLongerThan126Characters) {
-  EXPECT_EQ(testing::Succeeded(ReadArgument(std::string(126, 'a'))).view(), std::string(126, 'A'));
-  EXPECT_FALSE(ReadArgument(std::string(127, 'a')));
+TEST(ReadArgumentTest, RefusesACommandLineTheSystemFoundTooLong) {
+  OutputPath path;
+  testing::Succeeded(ReadArgument(std::string(126, 'a'), false, path));
+  EXPECT_EQ(path.view(), std::string(126, 'A'));
+  EXPECT_FALSE(ReadArgument(std::string(126, 'a'), true, path));
 }
 
 }  // namespace

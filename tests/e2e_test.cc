@@ -2,6 +2,8 @@
 // and console: the bytes it leaves on disk and the text it shows.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/loop.h>
+#include <sys/ioctl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,12 +12,16 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <set>
 #include <thread>
 
 #include "main/messages.h"
 #include "support/byte_diff.h"
+#include "support/emulator.h"
 #include "support/expected_screen.h"
 #include "support/history_fixture.h"
 #include "support/process_runner.h"
@@ -248,53 +254,79 @@ TEST_F(EndToEndTest, AnOutputNobodyReadsEndsWithAMessageAndStatusZero) {
   EXPECT_EQ(result.exitStatus, 0);
 }
 
-bool HoldsOpen(int pid, const fs::path& file) {
+// Whether the process holds the file open, for writing if asked: a test's
+// own descriptors are held by the child too until it starts the program.
+bool HoldsOpen(int pid, const fs::path& file, bool forWriting = false) {
   std::error_code error;
-  for (const fs::directory_entry& fd : fs::directory_iterator(
-           fs::path("/proc") / std::to_string(pid) / "fd", error)) {
-    if (fs::read_symlink(fd.path(), error) == file) return true;
+  fs::path process = fs::path("/proc") / std::to_string(pid);
+  for (const fs::directory_entry& fd : fs::directory_iterator(process / "fd", error)) {
+    if (fs::read_symlink(fd.path(), error) != file) continue;
+    if (!forWriting) return true;
+    std::ifstream info(process / "fdinfo" / fd.path().filename());
+    std::string field;
+    int flags = 0;
+    while (info >> field && field != "flags:") {
+    }
+    info >> std::oct >> flags;
+    if ((flags & O_ACCMODE) == O_WRONLY) return true;
   }
   return false;
 }
 
-// Reads a named pipe until its writer closes it, giving up after ten seconds
+// Reads a pipe until its last writer closes it, giving up after ten seconds
 // without a byte, so that a program that never writes cannot hang the test.
-std::string ReadPipe(const fs::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return "<cannot open " + path.string() + ">";
+std::string ReadUntilClosed(int fd) {
   std::string bytes;
   struct pollfd wanted = {fd, POLLIN, 0};
   while (::poll(&wanted, 1, 10000) > 0) {
-    char buffer[1024];
+    char buffer[4096];
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
     if (n <= 0) break;
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
-  ::close(fd);
   return bytes;
+}
+
+// Waits up to ten seconds for the test's condition.
+template <class Condition>
+bool WaitFor(Condition condition) {
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 TEST_F(EndToEndTest, BreakKeysDoNotStopARun) {
   writeSampleHistory();
-  ASSERT_EQ(::mkfifo((dir / "pipe.ans").c_str(), 0666), 0);
-  std::string screen;
+  fs::path pipe = dir / "pipe.ans";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+  // The test holds the pipe open for reading and fills it, so the program's
+  // write of the screen waits until the test reads; the break keys come
+  // while it waits.
+  int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int filler = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ASSERT_GE(filler, 0);
+  std::string filled;
+  const std::string block(512, 'f');
+  for (ssize_t n; (n = ::write(filler, block.data(), block.size())) > 0;) filled.append(block, 0, n);
+  ::close(filler);
+  std::string received;
   RunOptions options;
   options.arguments = {"pipe.ans"};
   options.directory = dir.path();
-  // The program waits in the open of the pipe, with history.dat open, until
-  // the test reads the pipe; the break keys come while it waits.
   options.whileRunning = [&](int pid) {
-    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!HoldsOpen(pid, dir / "history.dat") && std::chrono::steady_clock::now() < giveUp) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    EXPECT_TRUE(WaitFor([&] { return HoldsOpen(pid, pipe, /*forWriting=*/true); }));
     ::kill(pid, SIGINT);
     ::kill(pid, SIGQUIT);
-    screen = ReadPipe(dir / "pipe.ans");
+    received = ReadUntilClosed(reader);
   };
   ProcessResult result = launch(options);
-  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), screen));
+  ::close(reader);
+  EXPECT_TRUE(SameBytes(filled + ExpectedSampleScreen(), received));
   EXPECT_NE(result.standardOutput.find("Outputting: PIPE.ANS\r\n"), std::string::npos);
 }
 
@@ -553,6 +585,232 @@ TEST_F(EndToEndTest, TheFitRuleMovesALongPathToItsOwnLine) {
   ProcessResult two = run({tooLong + ".ans"});
   EXPECT_NE(two.standardOutput.find("\r\nOutputting: \r\n" + tooLong + ".ANS\r\n"),
             std::string::npos);
+}
+
+// The data directory mounted a second time (an overlay file system's merged
+// view of it): the history comes back with its inode number on another
+// device. Its length and time to the nanosecond still tell it.
+TEST_F(EndToEndTest, TheHistorySeenThroughASecondMountIsNeverWritten) {
+  for (const char* name : {"data", "lower", "work", "view"}) fs::create_directory(dir / name);
+  writeSampleHistory("data/history.dat");
+  FileState history = StateOf(dir / "data" / "history.dat");
+  RunOptions options;
+  options.arguments = {(dir / "view" / "history.dat").string()};
+  options.directory = dir / "data";
+  options.overlay = OverlayMount{dir / "lower", dir / "data", dir / "work", dir / "view"};
+  ProcessResult result = RunProgram(BBNEAT_BINARY, options);
+  if (!result.launched) GTEST_SKIP() << result.whyNotLaunched;
+  EXPECT_EQ(result.exitStatus, 0);
+  expectUsage(result);
+  ExpectUnchanged(history, dir / "data" / "history.dat");
+}
+
+TEST_F(EndToEndTest, APipeThatNobodyReadsIsRefusedWithoutWaiting) {
+  writeSampleHistory();
+  ASSERT_EQ(::mkfifo((dir / "STATS.ANS").c_str(), 0666), 0);
+  RunOptions options;
+  options.arguments = {"stats.ans"};
+  options.directory = dir.path();
+  options.secondsAllowed = 5;
+  ProcessResult result = launch(options);
+  EXPECT_FALSE(result.timedOut) << "waited for a reader";
+  expectUsage(result);
+}
+
+// A reader of the bulletin (the board, as a caller logs on) may open it at
+// any moment of a run: it finds yesterday's screen, the empty file of the
+// moment between the cut and the write, or today's, never part of one.
+TEST_F(EndToEndTest, AReaderNeverSeesPartOfAScreen) {
+  for (const char* name : {"a", "b", "misc"}) fs::create_directory(dir / name);
+  WriteFileBytes(dir / "a" / "history.dat", HistoryOf(365, SampleDay()));
+  DayFigures widest;
+  widest.dayCount = 2;
+  widest.activityMinutes = widest.newUsers = widest.email = widest.uploadK = widest.downloadK = -32768;
+  WriteFileBytes(dir / "b" / "history.dat", HistoryOf(2, widest));
+  fs::path screen = dir / "misc" / "NEAT.ANS";
+  std::atomic<bool> running = true;
+  std::set<std::string> seen;
+  std::thread poller([&] {
+    char buffer[4096];
+    while (running) {
+      int fd = ::open(screen.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      ssize_t n = ::read(fd, buffer, sizeof buffer);
+      ::close(fd);
+      if (n >= 0) seen.emplace(buffer, static_cast<std::size_t>(n));
+    }
+  });
+  std::string screens[2];
+  for (int run = 0; run < 300; ++run) {
+    RunOptions options;
+    options.arguments = {screen.string()};
+    options.directory = dir / (run % 2 ? "b" : "a");
+    launch(options);
+    if (run < 2) screens[run] = ReadFileBytes(screen);
+  }
+  running = false;
+  poller.join();
+  EXPECT_EQ(screens[0].size(), 760u);
+  EXPECT_EQ(screens[1].size(), 771u);
+  for (const std::string& read : seen) {
+    EXPECT_TRUE(read.empty() || read == screens[0] || read == screens[1])
+        << "a reader saw " << read.size() << " bytes: " << Visible(read);
+  }
+}
+
+// A hangup, a service manager's stop or an alarm that comes between the cut
+// of the old screen and the close of the new one waits for the close: the
+// run then ends, with the bulletin whole. The cut is held up by strace so
+// that the signal arrives just then.
+TEST_F(EndToEndTest, ATerminationSignalDuringTheRewriteWaitsForTheWholeScreen) {
+  if (std::size(kEmulator) > 1) GTEST_SKIP() << "strace would trace the emulator, not the program";
+  const char* strace = "/usr/bin/strace";
+  if (::access(strace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  for (int signal : {SIGTERM, SIGHUP, SIGALRM}) {
+    SCOPED_TRACE(::strsignal(signal));
+    TemporaryDirectory board;
+    WriteFileBytes(board / "history.dat", HistoryOf(365, SampleDay()));
+    WriteFileBytes(board / "STATS.ANS", "yesterday's screen");
+    RunOptions options;
+    options.arguments = {"-qq", "-o", "/dev/null", "-e", "trace=ftruncate",
+                         "-e", "inject=ftruncate:delay_exit=1000000", BBNEAT_BINARY, "stats.ans"};
+    options.directory = board.path();
+    bool sent = false;
+    options.whileRunning = [&](int pid) {
+      // strace starts children of its own to try the system out; the
+      // program is the one running it.
+      std::string children = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
+      fs::path binary = fs::canonical(BBNEAT_BINARY);
+      int program = 0;
+      ASSERT_TRUE(WaitFor([&] {
+        std::ifstream list(children);
+        std::error_code error;
+        for (int child; list >> child;) {
+          if (fs::read_symlink("/proc/" + std::to_string(child) + "/exe", error) == binary) {
+            program = child;
+          }
+        }
+        return program > 0;
+      }));
+      // Sent once the old screen has been cut away.
+      if (WaitFor([&] { return fs::file_size(board / "STATS.ANS") == 0; })) {
+        sent = ::kill(program, signal) == 0;
+      }
+    };
+    ProcessResult traced = RunProgram(strace, options);
+    ASSERT_TRUE(traced.launched) << traced.whyNotLaunched;
+    EXPECT_TRUE(sent) << "the signal was not sent during the rewrite";
+    EXPECT_FALSE(traced.timedOut);
+    EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(board / "STATS.ANS")));
+  }
+}
+
+// A block device (root may write one) holds a boot sector or a partition
+// table, never a bulletin: it is refused before anything is written.
+TEST_F(EndToEndTest, ABlockDeviceIsNeverWritten) {
+  if (!RunningAsRoot()) GTEST_SKIP() << "only root can attach a loop device";
+  const std::string image(64 * 1024, 'i');
+  WriteFileBytes(dir / "disk.img", image);
+  int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+  if (control < 0) GTEST_SKIP() << "no loop devices here (/dev/loop-control)";
+  int number = ::ioctl(control, LOOP_CTL_GET_FREE);
+  ::close(control);
+  std::string device = "/dev/loop" + std::to_string(number);
+  int loop = number < 0 ? -1 : ::open(device.c_str(), O_RDWR | O_CLOEXEC);
+  int backing = ::open((dir / "disk.img").c_str(), O_RDWR | O_CLOEXEC);
+  if (loop < 0 || ::ioctl(loop, LOOP_SET_FD, backing) != 0) {
+    if (loop >= 0) ::close(loop);
+    ::close(backing);
+    GTEST_SKIP() << "cannot attach a loop device here (" << device << ")";
+  }
+  writeSampleHistory();
+  ProcessResult result = run({device});
+  ::ioctl(loop, LOOP_CLR_FD, 0);
+  ::close(loop);
+  ::close(backing);
+  expectUsage(result);
+  EXPECT_TRUE(ReadFileBytes(dir / "disk.img") == image) << "the device was written";
+}
+
+// A sysop's redirection may send the console's text into the history
+// itself; the text is then dropped as if that output were closed.
+TEST_F(EndToEndTest, TheConsoleNeverWritesIntoTheHistory) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> arguments;
+    bool outputIsHistory, appends;
+    Output otherwise = Output::pipe;
+  };
+  for (const Case& c : std::vector<Case>{
+           {">>history.dat, banner", {"stats.ans"}, true, true},
+           {">>history.dat, usage screen", {}, true, true},
+           {"1<>history.dat, banner", {"stats.ans"}, true, false},
+           {"2>>history.dat, escaped failure", {"stats.ans"}, false, true, Output::closedPipe},
+       }) {
+    SCOPED_TRACE(c.label);
+    TemporaryDirectory board;
+    WriteFileBytes(board / "history.dat", HistoryOf(365, SampleDay()));
+    FileState history = StateOf(board / "history.dat");
+    RunOptions options;
+    options.arguments = c.arguments;
+    options.directory = board.path();
+    options.output = c.otherwise;
+    (c.outputIsHistory ? options.outputTo : options.errorTo) =
+        Redirection{board / "history.dat", c.appends};
+    ProcessResult result = RunProgram(BBNEAT_BINARY, options);
+    ASSERT_TRUE(result.launched) << result.whyNotLaunched;
+    EXPECT_EQ(result.exitStatus, 0);
+    ExpectUnchanged(history, board / "history.dat");
+    if (!c.arguments.empty()) {
+      EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(board / "STATS.ANS")));
+    }
+  }
+}
+
+// The stack of a static program started under a small limit is all the
+// run has; no path buffer may need more.
+TEST_F(EndToEndTest, RunsWithASixteenKilobyteStack) {
+  if (std::size(kEmulator) > 1) GTEST_SKIP() << "the limit would bind the emulator, not the program";
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's run-time needs more stack than the limit by itself";
+#endif
+  writeSampleHistory();
+  RunOptions options;
+  options.arguments = {"stats.ans"};
+  options.directory = dir.path();
+  options.stackLimit = 16384;
+  options.emptyEnvironment = true;  // the limit also bounds the environment, to a quarter
+  ProcessResult result = launch(options);
+  EXPECT_EQ(result.endingSignal, 0) << "ended by signal " << result.endingSignal;
+  EXPECT_TRUE(SameBytes(kBannerText, result.standardOutput));
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dir / "STATS.ANS")));
+}
+
+// Home directories are often 0711: others may pass through but not list
+// them. A name inside one is found as typed, not only by a listing.
+TEST_F(PermissionTest, NamesInADirectoryThatCannotBeListedAreFoundAsTyped) {
+  fs::create_directories(dir / "bbs" / "misc");
+  fs::create_directories(dir / "bbs" / "data");
+  writeSampleHistory("bbs/data/history.dat");
+  WriteFileBytes(dir / "bbs" / "misc" / "neat.ans", "yesterday's screen");
+  fs::permissions(dir / "bbs" / "misc", fs::perms::all);
+  fs::permissions(dir / "bbs" / "misc" / "neat.ans", fs::perms::all);
+  for (const char* listless : {"bbs", "bbs/data"}) {
+    fs::permissions(dir / listless, fs::perms::owner_all | fs::perms::group_exec |
+                                        fs::perms::others_exec);
+  }
+  RunOptions options;
+  options.arguments = {"../misc/neat.ans"};
+  options.directory = dir / "bbs" / "data";
+  options.unprivileged = true;
+  ProcessResult result = RunProgram((programDir / "bbneat").string(), options);
+  if (!result.launched) GTEST_SKIP() << result.whyNotLaunched;
+  EXPECT_NE(result.standardOutput.find("Outputting: ../MISC/NEAT.ANS\r\n"), std::string::npos)
+      << Visible(result.standardOutput);
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dir / "bbs" / "misc" / "neat.ans")));
+  fs::permissions(dir / "bbs", fs::perms::all);
+  EXPECT_EQ(NamesIn(dir / "bbs"), (std::vector<std::string>{"data", "misc"}));
+  EXPECT_EQ(NamesIn(dir / "bbs" / "misc"), std::vector<std::string>{"neat.ans"});
 }
 
 }  // namespace

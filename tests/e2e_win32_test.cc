@@ -301,5 +301,29 @@ TEST_F(WindowsEndToEndTest, TheFitRuleMovesALongPathToItsOwnLine) {
 }
 
 
+// The limit of 126 and the 80-column fit rule count characters, as the
+// console shows them, not the bytes their UTF-8 form takes.
+TEST_F(WindowsEndToEndTest, CountsCharactersNotBytes) {
+  writeSampleHistory();
+  struct Case {
+    std::size_t umlauts;  // and ".ans": a name of umlauts + 4 characters
+    bool ownLine;
+  };
+  for (Case c : {Case{64, false}, Case{65, true}, Case{121, true}}) {
+    std::wstring name = std::wstring(c.umlauts, L'\u00e4') + L".ans";
+    std::string shown = Bytes(std::wstring(c.umlauts, L'\u00e4')) + ".ANS";
+    WinProcessResult result = run(L" " + name);
+    std::string line = c.ownLine ? "\r\nOutputting: \r\n" + shown + "\r\n"
+                                 : "\r\nOutputting: " + shown + "\r\n";
+    EXPECT_NE(result.standardOutput.find(line), std::string::npos)
+        << c.umlauts << " umlauts: " << Visible(result.standardOutput);
+    EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dir.path() / name)));
+    fs::remove(dir.path() / name);
+  }
+  // 127 characters are one too many, as 127 ASCII letters are.
+  expectUsage(run(L" " + std::wstring(122, L'\u00e4') + L".ans"), L"127 characters");
+  EXPECT_EQ(NamesIn(dir.path()), std::vector<std::wstring>{L"history.dat"});
+}
+
 }  // namespace
 }  // namespace bbneat::testing

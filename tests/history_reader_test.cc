@@ -88,7 +88,7 @@ TEST(HistoryReaderTest, FindsTheHistoryWhateverTheCaseOfItsName) {
   Succeeded(reader.open());
   EXPECT_EQ(Succeeded(reader.readLatestDay()).dayCount, 2);
   EXPECT_FALSE(fs.exists(kHistory));
-  EXPECT_EQ(reader.heldFile().foldedPath, "/data/history.dat");
+  EXPECT_EQ(reader.heldFile().path, "/data/HISTORY.DAT");
   EXPECT_EQ(reader.heldFile().identity, fs.files.at("/data/HISTORY.DAT")->identity);
 }
 

@@ -22,10 +22,12 @@ const std::string kUsage =
     "{colour 12}Examp: bbneat c:\\renegade\\misc\\neat.ans\r\n"
     "{colour 14}Note : This MUST be run from your DATA Dir.\r\n";
 
+Invocation Invoked(std::string_view raw) { return {raw, raw.size() > kLongestCommandLine}; }
+
 class RunTest : public ::testing::Test {
  protected:
   void addSampleHistory() { fs.addFile(kHistory, testing::HistoryOf(365, testing::SampleDay())); }
-  void run(std::string_view raw) { RunBbneat(console, fs, raw); }
+  void run(std::string_view raw) { RunBbneat(console, fs, Invoked(raw)); }
   bool showedUsage() const { return console.transcript == "{clear}" + kUsage; }
   bool historyWasWritten() const {
     for (const std::string& entry : fs.log) {
@@ -69,9 +71,9 @@ TEST_F(RunTest, KeepsTheOrderOfItsSteps) {
                        "create",                      //   which was missing
                        "read /data/history.dat 16380",  // one record
                        "close",                       // history closed before any write
+                       "hold",                        // no ending until the screen is whole
                        "cut /data/STATS.ANS",
-                       "write /data/STATS.ANS",
-                       "write /data/STATS.ANS",
+                       "write /data/STATS.ANS",       // the whole screen at once
                        "close",
                    }));
 }
@@ -80,7 +82,7 @@ TEST_F(RunTest, WithoutAPathShowsUsageAndCreatesNoScreenFile) {
   for (std::string raw : {"", "    "}) {
     testing::FakeConsole freshConsole;
     testing::FakeFileSystem freshFs;
-    RunBbneat(freshConsole, freshFs, raw);
+    RunBbneat(freshConsole, freshFs, Invoked(raw));
     EXPECT_EQ(freshConsole.transcript, "{clear}" + kUsage);
     EXPECT_EQ(freshFs.files.size(), 1u);  // only the history, created empty
     EXPECT_EQ(freshFs.bytesOf(kHistory), "");
@@ -102,7 +104,7 @@ TEST_F(RunTest, ARefusedOutputPathLeavesBothFilesAsTheyWere) {
     testing::FakeFileSystem freshFs;
     freshFs.addFile(kHistory, testing::HistoryOf(2, testing::SampleDay()));
     std::string history = freshFs.bytesOf(kHistory);
-    RunBbneat(freshConsole, freshFs, raw);
+    RunBbneat(freshConsole, freshFs, Invoked(raw));
     EXPECT_EQ(freshConsole.transcript, "{clear}" + kUsage) << raw;
     EXPECT_EQ(freshFs.files.size(), 1u) << raw;
     EXPECT_EQ(freshFs.bytesOf(kHistory), history) << raw;
@@ -116,7 +118,7 @@ TEST_F(RunTest, AHistoryWithoutADayLeavesTheScreenFileEmpty) {
     testing::FakeFileSystem freshFs;
     freshFs.addFile(kHistory, std::string(length, 'h'));
     freshFs.addFile(kScreen, "yesterday's screen");
-    RunBbneat(freshConsole, freshFs, "stats.ans");
+    RunBbneat(freshConsole, freshFs, Invoked("stats.ans"));
     EXPECT_EQ(freshConsole.transcript, "{clear}" + kUsage);
     EXPECT_EQ(freshFs.bytesOf(kScreen), "");
     EXPECT_EQ(freshFs.bytesOf(kHistory), std::string(length, 'h'));
@@ -146,7 +148,7 @@ TEST_F(RunTest, AFailedCloseOfEitherFileShowsUsage) {
     testing::FakeFileSystem freshFs;
     freshFs.addFile(kHistory, testing::HistoryOf(2, testing::SampleDay()));
     freshFs.failingCloses.insert(failing);
-    RunBbneat(freshConsole, freshFs, "stats.ans");
+    RunBbneat(freshConsole, freshFs, Invoked("stats.ans"));
     EXPECT_EQ(freshConsole.transcript, "{clear}" + kUsage) << failing;
     EXPECT_EQ(freshFs.openHandles(), 0) << failing;
   }
@@ -183,7 +185,7 @@ TEST_F(RunTest, AConsoleThatRefusesTheUsageScreenStillSettlesTheFiles) {
     freshFs.addFile(kHistory, c.history);
     freshFs.addFile(kScreen, "yesterday's screen");
     freshConsole.refuseWrites = true;
-    RunBbneat(freshConsole, freshFs, "stats.ans");
+    RunBbneat(freshConsole, freshFs, Invoked("stats.ans"));
     EXPECT_EQ(freshConsole.escapedFailures, "cannot write to the console\n");
     EXPECT_EQ(freshFs.bytesOf(kScreen), c.screenAfter);
     EXPECT_EQ(freshFs.bytesOf(kHistory), c.history);
@@ -213,6 +215,30 @@ TEST_F(RunTest, AnOutputNameSwappedForTheHistoryAfterItsCheckIsReleasedUntouched
   EXPECT_EQ(fs.bytesOf(kHistory), history);
   EXPECT_FALSE(historyWasWritten());
   EXPECT_EQ(fs.openHandles(), 0);
+}
+
+// A sysop's ">>history.dat" makes the console's output the history: the
+// run tells the console to keep its text out of that file, whether the
+// history could be used or not.
+TEST_F(RunTest, KeepsTheConsolesTextOutOfTheHistory) {
+  for (const std::string& history : {testing::HistoryOf(2, testing::SampleDay()), std::string()}) {
+    testing::FakeConsole freshConsole;
+    testing::FakeFileSystem freshFs;
+    freshFs.addFile(kHistory, history);
+    freshConsole.outputIdentity = freshFs.files.at(kHistory)->identity;
+    RunBbneat(freshConsole, freshFs, Invoked("stats.ans"));
+    EXPECT_EQ(freshConsole.keptOutOf, freshConsole.outputIdentity);
+    std::string text = freshConsole.transcript;  // without the screen's clearing and colours
+    for (std::size_t open; (open = text.find('{')) != std::string::npos;) {
+      text.erase(open, text.find('}', open) + 1 - open);
+    }
+    EXPECT_EQ(text, "") << "text reached the history";
+    EXPECT_EQ(freshFs.bytesOf(kHistory), history);
+  }
+  fs.refusedPaths.insert(kHistory);  // it cannot be opened, yet it is known
+  fs.addFile(kHistory, "");
+  run("stats.ans");
+  EXPECT_EQ(console.keptOutOf, fs.files.at(kHistory)->identity);
 }
 
 }  // namespace

@@ -16,9 +16,16 @@ const std::string kScreen = "/data/STATS.ANS";
 HeldFile History(FakeFileSystem& fs) {
   if (!fs.exists("/data/history.dat")) fs.addFile("/data/history.dat", "day");
   HeldFile held;
-  held.foldedPath = FoldPath("/data/history.dat");
+  held.path.assign("/data/history.dat");
   held.identity = fs.files.at("/data/history.dat")->identity;
   return held;
+}
+
+// The path as typed is the same as the upper-cased one here: the fake's
+// directories can always be listed.
+OrFailure<ScreenFile> Open(FakeFileSystem& fs, std::string_view path, const HeldFile& history) {
+  PathText absolutePath;
+  return OpenScreenFile(fs, path, path, history, absolutePath);
 }
 
 std::vector<std::string> EntriesFor(const FakeFileSystem& fs, const std::string& path) {
@@ -31,52 +38,57 @@ std::vector<std::string> EntriesFor(const FakeFileSystem& fs, const std::string&
   return entries;
 }
 
-TEST(ScreenFileTest, WritesThroughA512ByteBufferAndDiscardsOldContentsFirst) {
+// The screen reaches the file as it was handed over, in one piece, just
+// after the old contents are cut away; a request to end the program waits
+// from the cut to the close.
+TEST(ScreenFileTest, WritesTheScreenInOnePieceAfterDiscardingTheOldContents) {
   FakeFileSystem fs;
   fs.addFile(kScreen, std::string(2000, 'o'));
-  ScreenFile file = Succeeded(OpenScreenFile(fs, "STATS.ANS", History(fs)));
+  ScreenFile file = Succeeded(Open(fs, "STATS.ANS", History(fs)));
   EXPECT_EQ(fs.bytesOf(kScreen), std::string(2000, 'o'));  // untouched until bytes come
-  Succeeded(file.write(std::string(700, 'a')));
-  Succeeded(file.write(std::string(60, 'b')));
+  Succeeded(file.write(std::string(771, 's')));  // the longest screen
   Succeeded(CloseScreenFile(file));
-  EXPECT_EQ(fs.bytesOf(kScreen), std::string(700, 'a') + std::string(60, 'b'));
+  EXPECT_EQ(fs.bytesOf(kScreen), std::string(771, 's'));
   EXPECT_EQ(EntriesFor(fs, kScreen),
-            (std::vector<std::string>{"cut 0", "write 512", "write 248", "close"}));
+            (std::vector<std::string>{"hold", "cut 0", "write 771", "close"}));
   EXPECT_EQ(fs.openHandles(), 0);
 }
 
 TEST(ScreenFileTest, ClosingWithoutBytesLeavesTheFileEmpty) {
   FakeFileSystem fs;
   fs.addFile(kScreen, "yesterday's screen");
-  ScreenFile file = Succeeded(OpenScreenFile(fs, "STATS.ANS", History(fs)));
+  ScreenFile file = Succeeded(Open(fs, "STATS.ANS", History(fs)));
   Succeeded(CloseScreenFile(file));
   EXPECT_EQ(fs.bytesOf(kScreen), "");
+  EXPECT_EQ(EntriesFor(fs, kScreen), (std::vector<std::string>{"hold", "cut 0", "close"}));
 }
 
 TEST(ScreenFileTest, AFullDiskReleasesTheFileAtOnceWithWhatFitted) {
   FakeFileSystem fs;
-  ScreenFile file = Succeeded(OpenScreenFile(fs, "STATS.ANS", History(fs)));
+  ScreenFile file = Succeeded(Open(fs, "STATS.ANS", History(fs)));
   fs.diskRoom = 600;
-  Succeeded(file.write(std::string(760, 's')));  // the first 512 fit; the rest waits in the buffer
-  EXPECT_FALSE(CloseScreenFile(file));
+  EXPECT_FALSE(file.write(std::string(760, 's')));
   EXPECT_FALSE(file.isOpen());
   EXPECT_EQ(fs.openHandles(), 0);
   EXPECT_EQ(fs.bytesOf(kScreen), std::string(600, 's'));
-  std::vector<std::string> entries = EntriesFor(fs, kScreen);
-  ASSERT_GE(entries.size(), 2u);
   // Released straight after the short write; nothing cut or written after it.
-  EXPECT_EQ(entries[entries.size() - 2], "write 248");
-  EXPECT_EQ(entries.back(), "close");
+  EXPECT_EQ(EntriesFor(fs, kScreen),
+            (std::vector<std::string>{"create", "hold", "cut 0", "write 760", "close"}));
+  EXPECT_FALSE(CloseScreenFile(file)) << "closing a released file again";
+  EXPECT_EQ(EntriesFor(fs, kScreen).size(), 5u);
 }
 
 TEST(ScreenFileTest, FailsWhenTheFileCannotBeEmptiedOrClosed) {
   for (bool cutFails : {true, false}) {
     FakeFileSystem fs;
-    ScreenFile file = Succeeded(OpenScreenFile(fs, "STATS.ANS", History(fs)));
+    ScreenFile file = Succeeded(Open(fs, "STATS.ANS", History(fs)));
     fs.failCut = cutFails;
     if (!cutFails) fs.failingCloses.insert(kScreen);
-    Succeeded(file.write("x"));
-    EXPECT_FALSE(CloseScreenFile(file));
+    Step written = file.write("x");
+    EXPECT_EQ(static_cast<bool>(written), !cutFails);
+    if (written) {
+      EXPECT_FALSE(CloseScreenFile(file));
+    }
     EXPECT_EQ(fs.openHandles(), 0);
   }
 }
@@ -85,7 +97,7 @@ TEST(OpenScreenFileTest, RefusesPathsThatNameNoFileBeforeTouchingTheDisk) {
   for (std::string path : {"", "*.ANS", "STAT?.ANS", "\tSTATS.ANS", "A\x01.ANS", "A\x1f"}) {
     FakeFileSystem fs;
     HeldFile history = History(fs);
-    EXPECT_FALSE(OpenScreenFile(fs, path, history)) << "'" << path << "'";
+    EXPECT_FALSE(Open(fs, path, history)) << "'" << path << "'";
     EXPECT_TRUE(fs.log.empty());
   }
 }
@@ -97,7 +109,7 @@ TEST(OpenScreenFileTest, RefusesEverySpellingOfTheHistoryFile) {
     FakeFileSystem fs;
     HeldFile history = History(fs);
     fs.addLink("/data/LINK.ANS", "/data/history.dat");
-    EXPECT_FALSE(OpenScreenFile(fs, path, history)) << path;
+    EXPECT_FALSE(Open(fs, path, history)) << path;
     EXPECT_TRUE(fs.log.empty()) << path;
     EXPECT_EQ(fs.bytesOf("/data/history.dat"), "day");
   }
@@ -105,7 +117,7 @@ TEST(OpenScreenFileTest, RefusesEverySpellingOfTheHistoryFile) {
 
 TEST(OpenScreenFileTest, NamesTheFileWithoutItsTrailingBlanks) {
   FakeFileSystem fs;
-  EXPECT_TRUE(OpenScreenFile(fs, "STATS.ANS   ", History(fs)));
+  EXPECT_TRUE(Open(fs, "STATS.ANS   ", History(fs)));
   EXPECT_TRUE(fs.exists(kScreen));
 }
 
@@ -113,7 +125,7 @@ TEST(OpenScreenFileTest, UsesAnExistingFileWhateverTheCaseOfItsName) {
   FakeFileSystem fs;
   fs.addDirectory("/data/misc");
   fs.addFile("/data/misc/neat.ans", "old");
-  ScreenFile file = Succeeded(OpenScreenFile(fs, "MISC\\NEAT.ANS", History(fs)));
+  ScreenFile file = Succeeded(Open(fs, "MISC\\NEAT.ANS", History(fs)));
   Succeeded(file.write("new"));
   Succeeded(CloseScreenFile(file));
   EXPECT_EQ(fs.bytesOf("/data/misc/neat.ans"), "new");
@@ -124,10 +136,10 @@ TEST(OpenScreenFileTest, FailsWhenTheFileSystemRefuses) {
   FakeFileSystem fs;
   HeldFile history = History(fs);
   fs.addFile("/data/LOCKED.ANS", "kept", /*readOnly=*/true);
-  EXPECT_FALSE(OpenScreenFile(fs, "NOWHERE\\STATS.ANS", history));
-  EXPECT_FALSE(OpenScreenFile(fs, "LOCKED.ANS", history));
+  EXPECT_FALSE(Open(fs, "NOWHERE\\STATS.ANS", history));
+  EXPECT_FALSE(Open(fs, "LOCKED.ANS", history));
   fs.failResolve = true;
-  EXPECT_FALSE(OpenScreenFile(fs, "STATS.ANS", history));
+  EXPECT_FALSE(Open(fs, "STATS.ANS", history));
   EXPECT_FALSE(fs.exists("/data/NOWHERE/STATS.ANS"));
   EXPECT_EQ(fs.bytesOf("/data/LOCKED.ANS"), "kept");
 }

@@ -11,7 +11,9 @@ namespace {
 using testing::SameBytes;
 
 std::string Render(const DayFigures& day) {
-  return std::string(RenderStatsScreen(day, BuildFigureTexts(day)).view());
+  ScreenBytes screen;
+  RenderStatsScreen(day, BuildFigureTexts(day), screen);
+  return std::string(screen.view());
 }
 
 std::vector<std::string> LinesOf(const std::string& screen) {

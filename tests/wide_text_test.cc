@@ -38,5 +38,17 @@ TEST(WideTextTest, RefusesBytesThatAreNotWtf8) {
   }
 }
 
+// The console shows a character for each code point, however many bytes
+// its UTF-8 form takes.
+TEST(WideTextTest, CountsCharactersAsTheConsoleShowsThem) {
+  EXPECT_EQ(CharactersIn(""), 0u);
+  EXPECT_EQ(CharactersIn("NEAT.ANS"), 8u);
+  EXPECT_EQ(CharactersIn("\xc3\xa4"), 1u);               // two bytes
+  EXPECT_EQ(CharactersIn("\xe2\x82\xac" "1"), 2u);      // three bytes and one
+  EXPECT_EQ(CharactersIn("\xf0\x9f\x98\x80"), 1u);       // a surrogate pair
+  EXPECT_EQ(CharactersIn("\xed\xa0\x80"), 1u);           // a lone surrogate
+  EXPECT_EQ(CharactersIn(Wtf8FromUtf16(std::u16string(64, u'\u00e4'))), 64u);
+}
+
 }  // namespace
 }  // namespace bbneat

@@ -55,5 +55,35 @@ TEST(WindowsCommandLineTest, TakesAWrappedPathWithoutItsQuotes) {
   }
 }
 
+// A screen written to a disk, a partition or a volume itself would land on
+// its boot sector; a file on one, a share or a character device is fine.
+TEST(WindowsCommandLineTest, TellsRawDisksAndVolumesFromFiles) {
+  struct Case {
+    std::u16string path;
+    bool raw;
+  };
+  const Case cases[] = {
+      {u"\\\\.\\PhysicalDrive0", true},
+      {u"\\\\.\\physicaldrive12", true},
+      {u"\\\\.\\Y:", true},
+      {u"\\\\?\\C:", true},
+      {u"\\\\?\\Volume{12345678-1234-1234-1234-123456789abc}", true},
+      {u"\\\\?\\GLOBALROOT\\Device\\Harddisk0\\Partition0", true},
+      {u"\\\\.\\CdRom0", true},
+      {u"\\\\?\\C:\\BOARD\\MISC\\NEAT.ANS", false},
+      {u"\\\\?\\Volume{12345678-1234-1234-1234-123456789abc}\\NEAT.ANS", false},
+      {u"\\\\?\\UNC\\server\\share\\NEAT.ANS", false},
+      {u"\\\\.\\pipe\\board", false},
+      {u"\\\\.\\NUL", false},
+      {u"\\\\.\\COM1", false},
+      {u"\\\\.\\lpt9", false},
+      {u"C:\\BOARD\\MISC\\NEAT.ANS", false},
+      {u"\\\\server\\share\\NEAT.ANS", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NamesRawDevice(c.path), c.raw) << Narrow(c.path);
+  }
+}
+
 }  // namespace
 }  // namespace bbneat

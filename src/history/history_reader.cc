@@ -4,21 +4,32 @@
 
 namespace bbneat {
 
-PathText FoldPath(std::string_view absolutePath) {
-  PathText folded;
-  for (char c : absolutePath) {
-    folded.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c);
+namespace {
+
+char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c; }
+
+}  // namespace
+
+bool SamePathIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
   }
-  return folded;
+  return true;
 }
 
 Step HistoryReader::open() {
-  PathText path;
-  if (!files_.resolve("history.dat", path)) return RunFailure{"cannot tell the current directory"};
+  constexpr std::string_view kName = "history.dat";
+  PathText& path = held_.path;
+  if (!files_.resolve(kName, kName, path)) return RunFailure{"cannot tell the current directory"};
   // Reading alone is asked for: a handle that could write is one that a
   // mistake elsewhere could write through.
-  OpenResult result = files_.open(path, FileAccess::readOnly);
-  if (result.status != OpenStatus::opened) return RunFailure{"cannot open history.dat"};
+  OpenResult result = files_.open(path, FileAccess::readOnly, /*createWhenMissing=*/true);
+  if (result.status != OpenStatus::opened) {
+    held_.identity = files_.identify(path);
+    return RunFailure{"cannot open history.dat"};
+  }
+  held_.identity = files_.identity(result.handle);
   if (!result.regularFile) {
     // A pipe or device would give no length and could keep the run waiting.
     (void)files_.close(result.handle);
@@ -26,8 +37,6 @@ Step HistoryReader::open() {
   }
   file_ = result.handle;
   open_ = true;
-  held_.foldedPath = FoldPath(path);
-  held_.identity = files_.identity(file_);
   return {};
 }
 

@@ -15,12 +15,12 @@ namespace bbneat {
 
 // Where an open file lives, for telling whether another path reaches it.
 struct HeldFile {
-  PathText foldedPath;  // absolute, ASCII letters in lower case
+  PathText path;  // absolute, as the file system spells it
   std::optional<FileIdentity> identity;
 };
 
-// Absolute path with ASCII letters folded to lower case.
-PathText FoldPath(std::string_view absolutePath);
+// Whether two absolute paths are the same but for the case of ASCII letters.
+bool SamePathIgnoringCase(std::string_view a, std::string_view b);
 
 class HistoryReader {
  public:
@@ -28,6 +28,8 @@ class HistoryReader {
 
   // Opens history.dat in the current directory, creating it when missing.
   // Anything but a plain file there (a pipe, a directory, a device) fails.
+  // The file's identity is kept even when it cannot be opened, so that the
+  // console can keep its text out of it.
   Step open();
   OrFailure<DayFigures> readLatestDay();
   // Releases the file; nothing is ever written to it.

@@ -2,16 +2,20 @@
 
 namespace bbneat {
 
-OrFailure<OutputPath> ReadArgument(std::string_view raw) {
-  if (raw.size() > kLongestCommandLine) return RunFailure{"the command line is too long"};
-  std::size_t start = 0;
-  while (start < raw.size() && raw[start] == ' ') ++start;
-  OutputPath path;
-  for (char c : raw.substr(start)) {
-    if (c == '\r' || c == '\0') break;
+std::string_view TypedPath(std::string_view raw) {
+  std::size_t start = raw.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  std::string_view typed = raw.substr(start);
+  return typed.substr(0, typed.find_first_of(std::string_view("\r\0", 2)));
+}
+
+Step ReadArgument(std::string_view raw, bool tooLong, OutputPath& path) {
+  path.clear();
+  if (tooLong) return RunFailure{"the command line is too long"};
+  for (char c : TypedPath(raw)) {
     path.push_back((c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c);
   }
-  return path;
+  return {};
 }
 
 }  // namespace bbneat

@@ -10,11 +10,15 @@
 
 namespace bbneat {
 
-using OutputPath = FixedText<kLongestCommandLine>;
+using OutputPath = FixedText<CommandLineText::kCapacity>;
 
-// Leading blanks skipped, ASCII letters upper-cased, everything else as typed,
-// up to a carriage return or NUL. A command line longer than 126 characters
-// fails the run rather than being cut to name some other file.
-OrFailure<OutputPath> ReadArgument(std::string_view rawArgumentText);
+// The path as the user typed it: leading blanks skipped, up to a carriage
+// return or NUL, letters as they were.
+std::string_view TypedPath(std::string_view rawArgumentText);
+
+// The typed path with its ASCII letters upper-cased and everything else as
+// it is, into `outputPath`. A command line longer than 126 characters fails
+// the run rather than being cut to name some other file.
+Step ReadArgument(std::string_view rawArgumentText, bool tooLong, OutputPath& outputPath);
 
 }  // namespace bbneat

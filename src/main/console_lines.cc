@@ -21,14 +21,15 @@ Step ConsoleLines::setColour(int paletteIndex) { return Require(console_.setFore
 
 Step ConsoleLines::write(std::string_view text) {
   int column = console_.cursorColumn().value_or(column_);
+  auto columns = static_cast<std::ptrdiff_t>(console_.columnsOf(text));
   // Past column 80 of a wider console nothing of the 80-column line is left.
-  if (column > 0 && static_cast<std::ptrdiff_t>(text.size()) > kWidth - column) {
-    BBNEAT_TRY(endLine());
-  }
+  if (column > 0 && columns > kWidth - column) BBNEAT_TRY(endLine());
   BBNEAT_TRY(Require(console_.write(text)));
-  column_ = static_cast<int>((column_ + text.size()) % kWidth);  // the console wraps long text
+  column_ = static_cast<int>((column_ + columns) % kWidth);  // the console wraps long text
   return {};
 }
+
+Step ConsoleLines::flush() { return Require(console_.flush()); }
 
 Step ConsoleLines::endLine() {
   column_ = 0;

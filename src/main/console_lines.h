@@ -20,6 +20,9 @@ class ConsoleLines {
   Step setColour(int paletteIndex);
   Step write(std::string_view text);
   Step endLine();
+  // Sends out the screen of text written so far.
+  Step flush();
+  void keepTextOutOf(const FileIdentity& file) { console_.keepTextOutOf(file); }
 
  private:
   Console& console_;

@@ -23,7 +23,8 @@ Step ShowBanner(ConsoleLines& console, std::string_view outputPath) {
   BBNEAT_TRY(Line(console, outputPath));
   BBNEAT_TRY(console.setColour(kWhite));
   BBNEAT_TRY(console.endLine());
-  return Line(console, "Done...");
+  BBNEAT_TRY(Line(console, "Done..."));
+  return console.flush();
 }
 
 Step ShowUsage(ConsoleLines& console) {
@@ -33,7 +34,8 @@ Step ShowUsage(ConsoleLines& console) {
   BBNEAT_TRY(console.setColour(kLightRed));
   BBNEAT_TRY(Line(console, "Examp: bbneat c:\\renegade\\misc\\neat.ans"));
   BBNEAT_TRY(console.setColour(kYellow));
-  return Line(console, "Note : This MUST be run from your DATA Dir.");
+  BBNEAT_TRY(Line(console, "Note : This MUST be run from your DATA Dir."));
+  return console.flush();
 }
 
 }  // namespace bbneat

@@ -6,12 +6,13 @@
 
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "platform/system.h"
 
 namespace bbneat {
 
 // A failure the trap does not catch (clearing the console before it is armed,
 // showing the usage screen, or closing files at the end after it) is told on
 // standard error through the console.
-void RunBbneat(Console& console, FileSystem& files, std::string_view rawArgumentText);
+void RunBbneat(Console& console, FileSystem& files, const Invocation& invocation);
 
 }  // namespace bbneat

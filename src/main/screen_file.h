@@ -2,7 +2,6 @@
 // path, its old contents discarded only once this run's bytes reach it.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -15,37 +14,35 @@ namespace bbneat {
 
 class ScreenFile final : public ByteOutput {
  public:
-  static constexpr std::size_t kBufferSize = 512;
-
   ScreenFile(FileSystem& files, FileHandle file) : files_(&files), file_(file) {}
 
-  // Takes the bytes through the buffer. A write the file system refuses or
-  // stores short releases the file at once and fails the run.
+  // Writes the bytes as they come, each piece in one write: the screen is
+  // handed over whole, so that a reader finds the old screen, an empty file
+  // or the new screen, never part of one. A write the file system refuses
+  // or stores short releases the file at once and fails the run.
   Step write(std::string_view bytes) override;
-  // Writes out what is held, cuts the file to the bytes of this run and
-  // releases it.
+  // Cuts the file to the bytes of this run and releases it.
   Step close();
   bool isOpen() const { return open_; }
 
  private:
-  Step flush();
   Step discardOldContents();
   RunFailure releaseAndFail(std::string_view what);
 
   FileSystem* files_;
   FileHandle file_;
   bool open_ = true;
-  std::array<char, kBufferSize> buffer_{};
-  std::size_t buffered_ = 0;
   bool oldContentsDiscarded_ = false;
 };
 
 // Refuses an empty path, wildcards, control bytes and any spelling of the
 // file the run holds open (the history), before anything on disk changes;
 // and, once it is open, a file that turns out to be the history after all
-// (its name swapped for a link between the check and the open).
+// (its name swapped for a link between the check and the open). The path
+// as resolved is left in `absolutePath`.
 OrFailure<ScreenFile> OpenScreenFile(FileSystem& files, std::string_view outputPath,
-                                     const HeldFile& historyFile);
+                                     std::string_view typedPath, const HeldFile& historyFile,
+                                     PathText& absolutePath);
 
 Step CloseScreenFile(ScreenFile& screenFile);
 

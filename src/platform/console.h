@@ -2,8 +2,11 @@
 // writing to it. One implementation per operating system; a fake in tests.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
+
+#include "platform/file_system.h"
 
 namespace bbneat {
 
@@ -29,8 +32,14 @@ class Console {
   virtual bool clear() = 0;
   // Sets the foreground palette index (0 to 15); the background stays.
   virtual bool setForeground(int paletteIndex) = 0;
-  // Writes the bytes at the cursor, unchanged.
+  // Writes the bytes at the cursor, unchanged. The console may hold them
+  // until flush(), so that a screen of text goes out in one piece.
   virtual bool write(std::string_view bytes) = 0;
+  // Writes out whatever is held.
+  virtual bool flush() = 0;
+  // The columns the text takes on the screen: one a byte, or one a
+  // character where names come in a multi-byte form (Windows).
+  virtual std::size_t columnsOf(std::string_view text) = 0;
   // The cursor's column, 0 for the first, where the console keeps it for the
   // asking; empty where only the text written so far can tell (a terminal
   // would have to be asked and its answer read, or the output is redirected).
@@ -38,6 +47,10 @@ class Console {
   // Tells the operator, on standard error, of a failure that the run could
   // not show on its usage screen.
   virtual void reportEscapedFailure(std::string_view what) = 0;
+  // From now on, text that would go to a standard output or error that is
+  // this file (a sysop's ">>history.dat") is dropped, as if that output
+  // were closed.
+  virtual void keepTextOutOf(const FileIdentity& file) = 0;
 
  protected:
   ~Console() = default;

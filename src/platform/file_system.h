@@ -4,7 +4,6 @@
 // system said, and the core decides what that means for the run.
 #pragma once
 
-#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -15,13 +14,28 @@
 
 namespace bbneat {
 
-// Which file a handle or path reaches, whatever name led to it (device and
-// inode, or volume serial number and file index).
+// Which file a handle or path reaches, whatever name led to it: the file's
+// number on its volume (device and inode, or volume serial number and file
+// index), with its length and the time of its last change.
 struct FileIdentity {
   std::uint64_t volume = 0;
-  std::uint64_t index = 0;
-  friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
+  std::uint64_t index = 0;  // 0 where the system numbers no file (DOS)
+  std::uint64_t length = 0;
+  std::uint64_t modified = 0;  // in the system's own units, to its finest
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
+
+// Whether two identities are one file. The same number on the same volume
+// is; but one volume can show up under two volume numbers (a second mount of
+// it, an overlay's merged view, each drive letter of Wine), so the same file
+// number with the same length and time of last change counts as the same
+// file too. Where no file has a number, length and time alone tell. A false
+// match only refuses a run; a missed one could see the history overwritten.
+constexpr bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+  if (a.index != b.index) return false;
+  if (a.index != 0 && a.volume == b.volume) return true;
+  return a.length == b.length && a.modified == b.modified;
+}
 
 // An open file, as the file system numbers it; the core only hands it back.
 struct FileHandle {
@@ -47,18 +61,23 @@ class FileSystem {
  public:
   // The absolute form of the path, taken from the current directory, into
   // `absolutePath`. Where the file system tells names apart by letter case,
-  // each name that exists in another case is spelt as it is on disk. False
-  // when the path cannot be resolved (the current directory cannot be told,
-  // the system refuses the name, it is too long).
-  virtual bool resolve(std::string_view path, PathText& absolutePath) = 0;
+  // each name that exists in another case is spelt as it is on disk; in a
+  // directory that may be entered but not listed, the name as the user
+  // typed it (`typedSpelling`: the path before its letters were changed)
+  // is tried too. False when the path cannot be resolved (the current
+  // directory cannot be told, the system refuses the name, it is too long).
+  virtual bool resolve(std::string_view path, std::string_view typedSpelling,
+                       PathText& absolutePath) = 0;
   // The identity of the file an absolute path reaches, if it exists and the
   // file system keeps one.
-  virtual std::optional<FileIdentity> identify(std::string_view absolutePath) = 0;
-  // Opens the file without shortening it, creating it empty with the default
-  // attributes when it is missing. No lock, no exclusive use. An open for
-  // reading never waits (for a pipe's writer, say); one for writing waits
-  // for a device or pipe as the system makes it.
-  virtual OpenResult open(std::string_view absolutePath, FileAccess access) = 0;
+  virtual std::optional<FileIdentity> identify(const PathText& absolutePath) = 0;
+  // Opens the file without shortening it; a missing file is created empty
+  // with the default attributes, if asked. No lock, no exclusive use, and no
+  // waiting: a pipe with nobody at its other end is refused. A file opened
+  // for writing must be able to take a screen: a disk or partition (a block
+  // device, a raw volume) and the clock device are refused.
+  virtual OpenResult open(const PathText& absolutePath, FileAccess access,
+                          bool createWhenMissing) = 0;
 
   // The identity of the file that an open handle reaches.
   virtual std::optional<FileIdentity> identity(FileHandle file) = 0;
@@ -68,6 +87,10 @@ class FileSystem {
   // the file. Empty on a read error.
   virtual std::optional<std::size_t> readAt(FileHandle file, std::uint64_t offset,
                                             std::span<std::uint8_t> into) = 0;
+  // From now until the file is closed, a request to end the program (a
+  // hangup, a service manager's stop) waits, so that a file being rewritten
+  // is never left half done.
+  virtual void holdTerminationUntilClosed(FileHandle file) = 0;
   // Appends the bytes after those written before; false unless every byte
   // was stored.
   virtual bool write(FileHandle file, std::string_view bytes) = 0;

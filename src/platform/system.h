@@ -15,19 +15,25 @@ namespace bbneat {
 // events are written for that; every build takes no more.
 inline constexpr std::size_t kLongestCommandLine = 126;
 
-// The command-line text as each system hands it over: one character past the
-// limit is enough for the run to refuse a text too long.
-using CommandLineText = FixedText<kLongestCommandLine + 1>;
+// The command-line text as each system hands it over, in bytes: one a
+// character, or up to four where names come as UTF-8 (Windows).
+using CommandLineText = FixedText<4 * kLongestCommandLine>;
 
-using RunFunction = void (*)(Console& console, FileSystem& files,
-                             std::string_view rawArgumentText);
+// What the system hands the run.
+struct Invocation {
+  // Everything after the program's name, as typed (words joined by single
+  // blanks where the system hands over a list).
+  std::string_view argumentText;
+  // More characters than the limit: the text above is not all there was.
+  bool argumentTooLong = false;
+};
 
-// Calls `run` once with this process's console, file system and command-line
-// text (everything after the program's name; words joined by single blanks
-// where the system hands over a list; a longer text than the limit is handed
-// over one character too long, so that the run can refuse it). For the time of the call, break keys do not stop the
-// program and no file of the run can take the place of a standard handle;
-// what was changed for the run is put back afterwards.
+using RunFunction = void (*)(Console& console, FileSystem& files, const Invocation& invocation);
+
+// Calls `run` once with this process's console, file system and command
+// line. For the time of the call, break keys do not stop the program and no
+// file of the run can take the place of a standard handle; what was changed
+// for the run is put back afterwards.
 void RunOnSystem(int argc, char** argv, RunFunction run);
 
 }  // namespace bbneat

@@ -18,6 +18,8 @@ struct Label {
 // directly by its text; plain text carries on in the colour in force.
 class ScreenLines {
  public:
+  explicit ScreenLines(ScreenBytes& into) : bytes_(into) { bytes_.clear(); }
+
   void piece(std::string_view parameters, std::string_view text = {}) {
     bytes_.append("\x1b[");
     bytes_.append(parameters);
@@ -62,16 +64,14 @@ class ScreenLines {
     endLine();
   }
 
-  const ScreenBytes& bytes() const { return bytes_; }
-
  private:
-  ScreenBytes bytes_;
+  ScreenBytes& bytes_;
 };
 
 }  // namespace
 
-ScreenBytes RenderStatsScreen(const DayFigures& day, const FigureTexts& texts) {
-  ScreenLines lines;
+void RenderStatsScreen(const DayFigures& day, const FigureTexts& texts, ScreenBytes& into) {
+  ScreenLines lines(into);
 
   lines.name(kTitle, {2, 4, 5, 7, 9, 10}, {"1;30", "0;37", "0;35", "1;30", "0;37", "1;37"});
   lines.piece("0;34");
@@ -115,12 +115,12 @@ ScreenBytes RenderStatsScreen(const DayFigures& day, const FigureTexts& texts) {
   lines.name(kGroup, {2, 4, 6, 8, 10}, {"1;30", "0;37", "1;37", "1;30", "0;37"});
   lines.piece("1;37", "!");
   lines.endLine();
-
-  return lines.bytes();
 }
 
 Step WriteStatsScreen(ByteOutput& screenFile, const DayFigures& day, const FigureTexts& texts) {
-  return screenFile.write(RenderStatsScreen(day, texts));
+  ScreenBytes screen;
+  RenderStatsScreen(day, texts, screen);
+  return screenFile.write(screen);
 }
 
 }  // namespace bbneat

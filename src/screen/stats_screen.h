@@ -24,8 +24,8 @@ class ByteOutput {
   ~ByteOutput() = default;
 };
 
-// Every byte of the screen file for these figures.
-ScreenBytes RenderStatsScreen(const DayFigures& day, const FigureTexts& texts);
+// Every byte of the screen file for these figures, into `into`.
+void RenderStatsScreen(const DayFigures& day, const FigureTexts& texts, ScreenBytes& into);
 
 Step WriteStatsScreen(ByteOutput& screenFile, const DayFigures& day, const FigureTexts& texts);
 

@@ -19,12 +19,22 @@ bool FakeConsole::setForeground(int paletteIndex) {
 
 bool FakeConsole::write(std::string_view bytes) {
   if (refuseWrites) return false;
-  transcript += bytes;
+  if (!outputDropped) transcript += bytes;
   return true;
+}
+
+bool FakeConsole::flush() {
+  ++flushes;
+  return !refuseWrites;
 }
 
 void FakeConsole::reportEscapedFailure(std::string_view what) {
   escapedFailures += std::string(what) + "\n";
+}
+
+void FakeConsole::keepTextOutOf(const FileIdentity& file) {
+  keptOutOf = file;
+  if (outputIdentity && SameFile(*outputIdentity, file)) outputDropped = true;
 }
 
 namespace {
@@ -39,7 +49,11 @@ std::string ParentOf(const std::string& path) {
 }
 
 std::string Resolved(const FakeFileSystem& fs, std::string_view path) {
-  std::string exact = JoinAbsolute(AbsoluteNames(fs.currentDirectory, path));
+  PathText absolute;
+  TypedNames typed;
+  absolute.assign(fs.currentDirectory);
+  MakeAbsolute(path, absolute, typed);
+  std::string exact(absolute.view());
   if (fs.files.count(exact) || fs.directories.count(exact)) return exact;
   for (const auto& [name, data] : fs.files) {
     if (SameNameIgnoringCase(name, exact)) return name;
@@ -59,20 +73,20 @@ std::string Resolved(const FakeFileSystem& fs, std::string_view path) {
 
 FakeFileSystem::FakeFileSystem() = default;
 
-bool FakeFileSystem::resolve(std::string_view path, PathText& absolutePath) {
+bool FakeFileSystem::resolve(std::string_view path, std::string_view, PathText& absolutePath) {
   if (failResolve) return false;
-  absolutePath.clear();
-  return absolutePath.append(Resolved(*this, path));
+  return absolutePath.assign(Resolved(*this, path));
 }
 
-std::optional<FileIdentity> FakeFileSystem::identify(std::string_view absolutePath) {
-  auto found = files.find(std::string(absolutePath));
+std::optional<FileIdentity> FakeFileSystem::identify(const PathText& absolutePath) {
+  auto found = files.find(std::string(absolutePath.view()));
   if (found == files.end()) return std::nullopt;
   return found->second->identity;
 }
 
-OpenResult FakeFileSystem::open(std::string_view absolutePathText, FileAccess access) {
-  std::string absolutePath(absolutePathText);
+OpenResult FakeFileSystem::open(const PathText& absolutePathText, FileAccess access,
+                                bool createWhenMissing) {
+  std::string absolutePath(absolutePathText.view());
   if (beforeOpen) beforeOpen(absolutePath);
   log.push_back("open " + absolutePath + " " + AccessName(access));
   if (refusedPaths.count(absolutePath) || directories.count(absolutePath)) return {};
@@ -82,7 +96,7 @@ OpenResult FakeFileSystem::open(std::string_view absolutePathText, FileAccess ac
   }
   auto found = files.find(absolutePath);
   if (found == files.end()) {
-    if (!directories.count(ParentOf(absolutePath))) return {};
+    if (!createWhenMissing || !directories.count(ParentOf(absolutePath))) return {};
     log.push_back("create " + absolutePath);
     addFile(absolutePath, "");
     found = files.find(absolutePath);
@@ -116,6 +130,10 @@ std::optional<std::size_t> FakeFileSystem::readAt(FileHandle file, std::uint64_t
   std::size_t n = std::min<std::size_t>(into.size(), bytes.size() - offset);
   std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), n, into.begin());
   return n;
+}
+
+void FakeFileSystem::holdTerminationUntilClosed(FileHandle file) {
+  log.push_back("hold " + openFile(file).path);
 }
 
 bool FakeFileSystem::write(FileHandle file, std::string_view bytes) {

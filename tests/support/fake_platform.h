@@ -20,14 +20,23 @@ class FakeConsole final : public Console {
   bool clear() override;
   bool setForeground(int paletteIndex) override;
   bool write(std::string_view bytes) override;
+  bool flush() override;
+  std::size_t columnsOf(std::string_view text) override { return text.size(); }
   std::optional<int> cursorColumn() override { return reportedColumn; }
   void reportEscapedFailure(std::string_view what) override;
+  void keepTextOutOf(const FileIdentity& file) override;
 
   std::string transcript;
   std::string escapedFailures;  // one line each
+  int flushes = 0;
+  std::optional<FileIdentity> keptOutOf;
   bool refuseWrites = false;
   bool refuseClear = false;
   std::optional<int> reportedColumn;
+  // The file standard output goes to, if a file: text for it is dropped
+  // once the run asks to keep its text out of that file.
+  std::optional<FileIdentity> outputIdentity;
+  bool outputDropped = false;
 };
 
 struct FakeFileData {
@@ -42,14 +51,17 @@ class FakeFileSystem final : public FileSystem {
  public:
   FakeFileSystem();
 
-  bool resolve(std::string_view path, PathText& absolutePath) override;
-  std::optional<FileIdentity> identify(std::string_view absolutePath) override;
-  OpenResult open(std::string_view absolutePath, FileAccess access) override;
+  bool resolve(std::string_view path, std::string_view typedSpelling,
+               PathText& absolutePath) override;
+  std::optional<FileIdentity> identify(const PathText& absolutePath) override;
+  OpenResult open(const PathText& absolutePath, FileAccess access,
+                  bool createWhenMissing) override;
 
   std::optional<FileIdentity> identity(FileHandle file) override;
   std::optional<std::uint64_t> length(FileHandle file) override;
   std::optional<std::size_t> readAt(FileHandle file, std::uint64_t offset,
                                     std::span<std::uint8_t> into) override;
+  void holdTerminationUntilClosed(FileHandle file) override;
   bool write(FileHandle file, std::string_view bytes) override;
   bool cutTo(FileHandle file, std::uint64_t length) override;
   bool close(FileHandle file) override;
@@ -68,7 +80,8 @@ class FakeFileSystem final : public FileSystem {
   std::string currentDirectory = "/data";
   std::map<std::string, std::shared_ptr<FakeFileData>> files;
   std::set<std::string> directories = {"/", "/data"};
-  std::vector<std::string> log;  // "open PATH ACCESS", "create PATH", "write PATH N", ...
+  // "open PATH ACCESS", "create PATH", "hold PATH", "write PATH N", ...
+  std::vector<std::string> log;
 
   // Failure injection.
   std::map<std::string, std::set<FileAccess>> deniedAccess;

@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -43,6 +44,20 @@ bool MountFullFileSystem(const std::filesystem::path& at) {
   return filler >= 0 && ::write(filler, "f", 1) == 1 && ::close(filler) == 0;
 }
 
+bool MountOverlay(const OverlayMount& overlay) {
+  if (::unshare(CLONE_NEWNS) != 0) return false;
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+  std::string layers = "lowerdir=" + overlay.lower.string() + ",upperdir=" +
+                       overlay.upper.string() + ",workdir=" + overlay.work.string();
+  return ::mount("overlay", overlay.at.c_str(), "overlay", 0, layers.c_str()) == 0;
+}
+
+// Opens a file the way a shell's redirection does.
+int OpenRedirection(const Redirection& redirection) {
+  int flags = redirection.append ? O_WRONLY | O_CREAT | O_APPEND : O_RDWR | O_CREAT;
+  return ::open(redirection.file.c_str(), flags, 0666);
+}
+
 std::string ReadAll(int fd) {
   std::string bytes;
   char buffer[4096];
@@ -57,7 +72,7 @@ std::string ReadAll(int fd) {
 
 // Runs in the child between fork and exec: only async-signal-safe calls.
 [[noreturn]] void StartProgram(const RunOptions& options, std::vector<char*>& argv,
-                               int stdoutFd, int stderrFd) {
+                               std::vector<char*>& envp, int stdoutFd, int stderrFd) {
   if (options.fullFileSystemAt) {
     std::filesystem::path mounted = options.directory / *options.fullFileSystemAt;
     if (!MountFullFileSystem(mounted)) ::_exit(kCannotMount);
@@ -77,7 +92,10 @@ std::string ReadAll(int fd) {
       ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
     }
   }
+  if (options.overlay && !MountOverlay(*options.overlay)) ::_exit(kCannotMount);
   if (::chdir(options.directory.c_str()) != 0) ::_exit(kCannotExecute);
+  if (options.outputTo) stdoutFd = OpenRedirection(*options.outputTo);
+  if (options.errorTo) stderrFd = OpenRedirection(*options.errorTo);
   if (stdoutFd >= 0) ::dup2(stdoutFd, STDOUT_FILENO);
   ::dup2(stderrFd, STDERR_FILENO);
   // On a terminal, standard input stays on it, as in a sysop's shell; it also
@@ -116,13 +134,18 @@ std::string ReadAll(int fd) {
     }
     ::setpgid(0, 0);
   }
+  if (options.stackLimit) {
+    struct rlimit limit = {static_cast<rlim_t>(*options.stackLimit),
+                           static_cast<rlim_t>(*options.stackLimit)};
+    ::setrlimit(RLIMIT_STACK, &limit);
+  }
   for (int fd : options.closedDescriptors) ::close(fd);
   if (options.unprivileged && ::geteuid() == 0) {
     if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
       ::_exit(kCannotDropPrivileges);
     }
   }
-  ::execv(argv[0], argv.data());
+  ::execve(argv[0], argv.data(), envp.data());
   ::_exit(kCannotExecute);
 }
 
@@ -135,6 +158,19 @@ ProcessResult RunProgram(const std::string& program, const RunOptions& options) 
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
+  std::vector<std::string> variables = options.environment;
+  if (!options.emptyEnvironment) {
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+      std::string_view inherited = *variable;
+      std::string_view name = inherited.substr(0, inherited.find('=') + 1);
+      bool overridden = std::any_of(options.environment.begin(), options.environment.end(),
+                                    [&](const std::string& given) { return given.starts_with(name); });
+      if (!overridden) variables.emplace_back(inherited);
+    }
+  }
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
 
   ProcessResult result;
   int errPipe[2];
@@ -172,7 +208,7 @@ ProcessResult RunProgram(const std::string& program, const RunOptions& options) 
   }
   if (child < 0) throw std::runtime_error("fork");
   if (child == 0) {
-    StartProgram(options, argv, outPipe[1] >= 0 ? outPipe[1] : outFile, errPipe[1]);
+    StartProgram(options, argv, envp, outPipe[1] >= 0 ? outPipe[1] : outFile, errPipe[1]);
   }
 
   ::close(errPipe[1]);
@@ -226,7 +262,7 @@ ProcessResult RunProgram(const std::string& program, const RunOptions& options) 
     result.whyNotLaunched = "cannot switch to an unprivileged user";
   } else if (result.exitStatus == kCannotMount) {
     result.launched = false;
-    result.whyNotLaunched = "cannot mount a small file system here (needs root in a mount namespace)";
+    result.whyNotLaunched = "cannot mount a file system here (needs root in a mount namespace)";
   } else if (result.exitStatus == kStoppedInBackground) {
     result.exitedNormally = false;
     result.endingSignal = SIGTTOU;  // stopped, then killed

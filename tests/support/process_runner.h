@@ -24,6 +24,20 @@ enum class Output {
   terminalInBackground,
 };
 
+// A standard descriptor opened on a file by the shell, as ">>file" (append)
+// or "1<>file" (reading and writing from its start) open it.
+struct Redirection {
+  std::filesystem::path file;
+  bool append = true;
+};
+
+// An overlay file system for the program only: `upper` seen a second time
+// through the merged view at `at` (the lower layer is `lower`, `work` the
+// overlay's own), as a bind mount or a container's view shows the same files.
+struct OverlayMount {
+  std::filesystem::path lower, upper, work, at;
+};
+
 struct RunOptions {
   std::vector<std::string> arguments;
   std::filesystem::path directory;
@@ -38,6 +52,12 @@ struct RunOptions {
   // program only, and fills it with a file of one byte. What the program left
   // there is copied to the subdirectory's name with ".left" added.
   std::optional<std::string> fullFileSystemAt;
+  std::optional<OverlayMount> overlay;
+  std::optional<Redirection> outputTo;          // standard output on a file, not `output`
+  std::optional<Redirection> errorTo;           // standard error on a file, not the pipe
+  std::optional<long> stackLimit;               // RLIMIT_STACK in bytes
+  bool emptyEnvironment = false;                // no environment variable at all
+  std::vector<std::string> environment;         // NAME=value, added to the environment
 };
 
 struct ProcessResult {

@@ -19,8 +19,11 @@ class DosConsole final : public Console {
   bool clear() override;
   bool setForeground(int paletteIndex) override;
   bool write(std::string_view bytes) override;
+  bool flush() override { return true; }  // nothing is held
+  std::size_t columnsOf(std::string_view text) override { return text.size(); }
   std::optional<int> cursorColumn() override;
   void reportEscapedFailure(std::string_view what) override;
+  void keepTextOutOf(const FileIdentity&) override {}
 
  private:
   void putCharacter(char c);

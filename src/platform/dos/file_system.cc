@@ -29,7 +29,7 @@ OpenResult Opened(DosResult<std::uint16_t> handle) {
 
 }  // namespace
 
-bool DosFileSystem::resolve(std::string_view path, PathText& absolutePath) {
+bool DosFileSystem::resolve(std::string_view path, std::string_view, PathText& absolutePath) {
   DosPath name(path);
   char canonical[DosPath::kCapacity] = {};
   Registers r = ProgramRegisters();
@@ -47,12 +47,12 @@ bool DosFileSystem::resolve(std::string_view path, PathText& absolutePath) {
 namespace {
 
 FileIdentity Fingerprint(std::uint16_t date, std::uint16_t time, std::uint32_t length) {
-  return {(static_cast<std::uint64_t>(date) << 16) | time, length};
+  return {0, 0, length, (static_cast<std::uint64_t>(date) << 16) | time};
 }
 
 }  // namespace
 
-std::optional<FileIdentity> DosFileSystem::identify(std::string_view absolutePath) {
+std::optional<FileIdentity> DosFileSystem::identify(const PathText& absolutePath) {
   DosPath name(absolutePath);
   // What FIND FIRST tells of the file, in a transfer area of its own that
   // stays for the rest of the run (the one DOS starts with is the PSP's
@@ -78,11 +78,12 @@ std::optional<FileIdentity> DosFileSystem::identity(FileHandle file) {
   return Fingerprint(stamp.dx, stamp.cx, static_cast<std::uint32_t>(*size));
 }
 
-OpenResult DosFileSystem::open(std::string_view absolutePath, FileAccess access) {
+OpenResult DosFileSystem::open(const PathText& absolutePath, FileAccess access,
+                               bool createWhenMissing) {
   DosPath name(absolutePath);
   std::uint8_t mode = access == FileAccess::readOnly ? kReadDenyNone : kWriteDenyNone;
   DosResult<std::uint16_t> handle = OpenHandle(name, mode);
-  if (handle || handle.error != kFileNotFound) return Opened(handle);
+  if (handle || handle.error != kFileNotFound || !createWhenMissing) return Opened(handle);
   // Created on its own first and then opened as any existing file, since
   // creating gives a handle for reading and writing that nobody may share.
   DosResult<std::uint16_t> created = CreateNewFile(name);

@@ -11,19 +11,24 @@ namespace bbneat::dos {
 
 class DosFileSystem final : public FileSystem {
  public:
-  bool resolve(std::string_view path, PathText& absolutePath) override;
+  // DOS matches names in any case itself; the typed spelling is not needed.
+  bool resolve(std::string_view path, std::string_view typedSpelling,
+               PathText& absolutePath) override;
   // DOS numbers no file, so a file is told by its length and its time stamp
   // to the two seconds. That still catches one folder reached through two
   // drive letters that TRUENAME cannot trace back to one (DOSBox's SUBST
   // mounts the folder a second time, for one). Two files alike in both are
   // all but always empty ones, where refusing the run leaves the same bytes.
-  std::optional<FileIdentity> identify(std::string_view absolutePath) override;
-  OpenResult open(std::string_view absolutePath, FileAccess access) override;
+  std::optional<FileIdentity> identify(const PathText& absolutePath) override;
+  OpenResult open(const PathText& absolutePath, FileAccess access,
+                  bool createWhenMissing) override;
 
   std::optional<FileIdentity> identity(FileHandle file) override;
   std::optional<std::uint64_t> length(FileHandle file) override;
   std::optional<std::size_t> readAt(FileHandle file, std::uint64_t offset,
                                     std::span<std::uint8_t> into) override;
+  // Ctrl-C and Ctrl-Break are ignored for the whole run already.
+  void holdTerminationUntilClosed(FileHandle) override {}
   bool write(FileHandle file, std::string_view bytes) override;
   bool cutTo(FileHandle file, std::uint64_t length) override;
   bool close(FileHandle file) override;

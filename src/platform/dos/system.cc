@@ -60,14 +60,13 @@ void FillClosedStandardHandles() {
   }
 }
 
-// The text after the program's name, exactly as DOS keeps it.
-CommandLineText RawArgumentText() {
-  CommandLineText text;
+// The text after the program's name, exactly as DOS keeps it, where it
+// keeps it.
+Invocation RawArgumentText() {
   std::size_t length = bbneat_command_tail[0];
-  for (std::size_t i = 1; i <= length && i < sizeof bbneat_command_tail; ++i) {
-    if (!text.push_back(static_cast<char>(bbneat_command_tail[i]))) break;
-  }
-  return text;
+  if (length > sizeof bbneat_command_tail - 1) length = sizeof bbneat_command_tail - 1;
+  return {{reinterpret_cast<const char*>(bbneat_command_tail + 1), length},
+          length > kLongestCommandLine};
 }
 
 }  // namespace

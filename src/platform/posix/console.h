@@ -1,8 +1,10 @@
 // The console on POSIX systems: a terminal that understands ANSI sequences.
 // When standard output is redirected, clearing goes to the controlling
 // terminal (if there is one) so that nothing but the text reaches the file.
+// A screen of text goes out in one write.
 #pragma once
 
+#include "common/fixed_text.h"
 #include "platform/console.h"
 
 namespace bbneat {
@@ -18,14 +20,22 @@ class PosixConsole final : public Console {
   bool clear() override;
   bool setForeground(int paletteIndex) override;
   bool write(std::string_view bytes) override;
+  bool flush() override;
+  std::size_t columnsOf(std::string_view text) override { return text.size(); }
   std::optional<int> cursorColumn() override { return std::nullopt; }
   void reportEscapedFailure(std::string_view what) override;
+  void keepTextOutOf(const FileIdentity& file) override;
 
  private:
   int screen_ = -1;
   bool ownsScreen_ = false;
   bool colourToScreen_ = false;
   bool screenTouched_ = false;
+  bool dropOutput_ = false;
+  bool dropError_ = false;
+  // The longest screen of text: the banner with a path of 126 characters,
+  // its colours and line ends.
+  FixedText<512> held_;
 };
 
 }  // namespace bbneat

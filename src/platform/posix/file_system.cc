@@ -2,16 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <new>
-#include <string>
-#include <vector>
+#include <cstring>
 
+#include "platform/posix/file_identity.h"
 #include "platform/posix/path.h"
 #include "platform/posix/write_all.h"
 
@@ -22,77 +20,100 @@ namespace {
 // the run given one of those numbers would receive the console's text.
 constexpr int kFirstFileDescriptor = 3;
 
+// The requests to end a program that a terminal, a service manager or a
+// timer sends; each waits while a screen file is being rewritten.
+constexpr int kTerminationSignals[] = {SIGHUP, SIGTERM, SIGALRM};
+
 int Descriptor(FileHandle file) { return static_cast<int>(file.value); }
 
-FileIdentity IdentityOf(const struct stat& info) {
-  return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
-                      static_cast<std::uint64_t>(info.st_ino)};
-}
-
-// The path with the NUL the system calls need, or nothing when it is too
-// long for the system to take.
-class SystemPath {
- public:
-  explicit SystemPath(std::string_view path) : fits_(path.size() < text_.size()) {
-    if (!fits_) return;
-    path.copy(text_.data(), path.size());
-    text_[path.size()] = '\0';
-  }
-  bool fits() const { return fits_; }
-  const char* c_str() const { return text_.data(); }
-
- private:
-  std::array<char, kLongestPath + 1> text_{};
-  bool fits_;
-};
-
-std::optional<std::string> CurrentDirectory() {
-  std::vector<char> buffer(PATH_MAX);
-  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE) return std::nullopt;
-    buffer.resize(buffer.size() * 2);
-  }
-  return std::string(buffer.data());
-}
-
-// The entry of the directory that the name means: itself when it exists as
-// spelt, else the lowest of those equal to it but for letter case, else the
-// name unchanged (a file still to be created keeps its spelling).
-std::string ExistingSpelling(const std::string& directory, const std::string& name) {
+bool Exists(const char* path) {
   struct stat info;
-  std::string exact = directory == "/" ? "/" + name : directory + "/" + name;
-  if (::lstat(exact.c_str(), &info) == 0) return name;
-  DIR* dir = ::opendir(directory.c_str());
-  if (dir == nullptr) return name;
-  std::optional<std::string> best;
+  return ::lstat(path, &info) == 0;
+}
+
+// The path up to `end`, for one system call: the byte there is made a NUL
+// for the time of the call.
+template <class Call>
+auto WithPathCutAt(PathText& path, std::size_t end, Call call) {
+  char kept = path[end];
+  path[end] = '\0';
+  auto result = call(path.c_str());
+  path[end] = kept;
+  return result;
+}
+
+// The lowest name in the directory that equals `name` but for letter case,
+// copied over it (it has the same length). False when there is none, or the
+// directory cannot be listed (`unlisted` then tells so).
+bool TakeSpellingFromDirectory(const char* directory, char* name, std::size_t length,
+                               bool& unlisted) {
+  DIR* dir = ::opendir(directory);
+  unlisted = dir == nullptr && errno == EACCES;
+  if (dir == nullptr) return false;
+  std::string_view wanted(name, length);
+  char best[NAME_MAX + 1] = {};
+  bool found = false;
   while (const dirent* entry = ::readdir(dir)) {
     std::string_view candidate = entry->d_name;
-    if (SameNameIgnoringCase(candidate, name) && (!best || candidate < *best)) {
-      best = std::string(candidate);
+    if (SameNameIgnoringCase(candidate, wanted) && (!found || candidate < std::string_view(best))) {
+      candidate.copy(best, candidate.size());
+      best[candidate.size()] = '\0';
+      found = true;
     }
   }
   ::closedir(dir);
-  return best.value_or(name);
+  if (found) std::memcpy(name, best, length);
+  return found;
 }
 
-std::optional<std::string> ResolvedPath(std::string_view path) {
-  std::optional<std::string> current = CurrentDirectory();
-  if (!current) return std::nullopt;
-  std::vector<std::string> names = AbsoluteNames(*current, path);
-  std::string prefix = "/";
-  for (std::string& name : names) {
-    name = ExistingSpelling(prefix, name);
-    prefix = prefix == "/" ? prefix + name : prefix + "/" + name;
+// Gives each name of the path, from the first that does not exist as spelt,
+// the spelling it has on disk: itself when it exists as spelt, else the
+// lowest of those equal to it but for letter case, else, in a directory that
+// cannot be listed, the name as typed. A name found in no spelling ends the
+// walk: nothing below it exists, and the rest keep their spelling (a file
+// still to be created keeps the name as written).
+void SpellAsOnDisk(PathText& path, std::string_view typed, const TypedNames& typedNames) {
+  // The longest beginning of the path that exists as spelt (the whole path
+  // does not).
+  std::size_t existing = path.size();
+  do {
+    existing = path.view().rfind('/', existing - 1);
+  } while (existing > 0 && !WithPathCutAt(path, existing, Exists));
+  NameWalk names(path.view());
+  std::size_t start, length;
+  bool knownMissing = true;  // the first name past that beginning, as spelt
+  while (names.next(start, length)) {
+    if (start <= existing) continue;
+    if (length > NAME_MAX) return;
+    std::size_t end = start + length;
+    if (!knownMissing && WithPathCutAt(path, end, Exists)) continue;
+    knownMissing = false;
+    bool unlisted = false;
+    char* name = &path[start];
+    auto lookUp = [&](const char* directory) {
+      return TakeSpellingFromDirectory(directory, name, length, unlisted);
+    };
+    bool found = start == 1 ? lookUp("/") : WithPathCutAt(path, start - 1, lookUp);
+    std::size_t namesAfter =
+        static_cast<std::size_t>(std::count(path.view().begin() + static_cast<std::ptrdiff_t>(end),
+                                            path.view().end(), '/'));
+    if (!found && unlisted && typedNames.complete && namesAfter < typedNames.count) {
+      std::size_t from = typedNames.start[typedNames.count - 1 - namesAfter];
+      char spelt[NAME_MAX + 1] = {};
+      std::memcpy(spelt, name, length);
+      typed.substr(from, length).copy(name, length);
+      found = WithPathCutAt(path, end, Exists);
+      if (!found) std::memcpy(name, spelt, length);
+    }
+    if (!found) return;
   }
-  return JoinAbsolute(names);
 }
 
-// Reading never waits at the open: a FIFO with nobody at its other end
-// would keep an unattended event waiting for ever, and no break key stops
-// the run. Its type is then told on the open descriptor.
-int OpenFlags(FileAccess access) {
-  int flags = O_CREAT | O_CLOEXEC | O_NOCTTY;
-  return access == FileAccess::readOnly ? flags | O_RDONLY | O_NONBLOCK : flags | O_WRONLY;
+// Never waits at the open: a FIFO with nobody at its other end would keep
+// an unattended event waiting for ever, and no break key stops the run.
+int OpenFlags(FileAccess access, bool createWhenMissing) {
+  int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (createWhenMissing ? O_CREAT : 0);
+  return flags | (access == FileAccess::readOnly ? O_RDONLY : O_WRONLY);
 }
 
 bool IsLackOfPermission(int error) {
@@ -111,57 +132,87 @@ int AboveStandardDescriptors(int fd) {
 
 }  // namespace
 
-bool PosixFileSystem::resolve(std::string_view path, PathText& absolutePath) {
-  try {
-    std::optional<std::string> resolved = ResolvedPath(path);
-    absolutePath.clear();
-    return resolved && absolutePath.append(*resolved);
-  } catch (const std::bad_alloc&) {
-    return false;  // no memory to work out a name in is a refused name
+bool PosixFileSystem::resolve(std::string_view path, std::string_view typedSpelling,
+                              PathText& absolutePath) {
+  absolutePath.clear();
+  if (IsRelative(path)) {
+    if (::getcwd(absolutePath.storage(), PathText::kCapacity + 1) == nullptr) return false;
+    absolutePath.takeLengthFromNul();
   }
+  TypedNames typedNames;
+  if (!MakeAbsolute(path, absolutePath, typedNames)) return false;
+  // Most paths exist as they are written; only the others are walked.
+  found_ = Found{};
+  struct stat info;
+  if (::lstat(absolutePath.c_str(), &info) != 0) {
+    SpellAsOnDisk(absolutePath, typedSpelling, typedNames);
+  } else if (!S_ISLNK(info.st_mode)) {
+    found_ = Found{absolutePath.c_str(), absolutePath.size(), info};
+  }
+  return true;
 }
 
-std::optional<FileIdentity> PosixFileSystem::identify(std::string_view absolutePath) {
-  SystemPath path(absolutePath);
+std::optional<FileIdentity> PosixFileSystem::identify(const PathText& absolutePath) {
   struct stat info;
-  if (!path.fits() || ::stat(path.c_str(), &info) != 0) return std::nullopt;
+  if (found_.path == absolutePath.c_str() && found_.size == absolutePath.size()) {
+    info = found_.info;  // what resolve() just found, links followed as there were none
+  } else if (::stat(absolutePath.c_str(), &info) != 0) {
+    return std::nullopt;
+  }
   return IdentityOf(info);
 }
 
-OpenResult PosixFileSystem::open(std::string_view absolutePath, FileAccess access) {
-  SystemPath path(absolutePath);
-  if (!path.fits()) return {};
+OpenResult PosixFileSystem::open(const PathText& absolutePath, FileAccess access,
+                                 bool createWhenMissing) {
   int fd;
   do {
-    fd = ::open(path.c_str(), OpenFlags(access), 0666);  // umask applies
+    // 0666: the user's umask decides, as for any file the user makes.
+    fd = ::open(absolutePath.c_str(), OpenFlags(access, createWhenMissing), 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     return {IsLackOfPermission(errno) ? OpenStatus::accessDenied : OpenStatus::refused, {}};
   }
   fd = AboveStandardDescriptors(fd);
   struct stat info;
-  if (fd < 0 || ::fstat(fd, &info) != 0) {
+  bool refused = fd < 0 || ::fstat(fd, &info) != 0 ||
+                 // A disk or partition: a screen written there would land
+                 // on its boot sector or partition table.
+                 (access == FileAccess::writeOnly && S_ISBLK(info.st_mode)) ||
+                 // Reads from and writes to a device or pipe wait as usual
+                 // once it is open; a regular file never waits.
+                 (!S_ISREG(info.st_mode) && ::fcntl(fd, F_SETFL, 0) != 0);
+  if (refused) {
     if (fd >= 0) ::close(fd);
     return {};
   }
-  // Reads from a device or pipe wait as usual once it is open.
-  int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    return {};
+  for (Known& known : known_) {
+    if (known.fd < 0) {
+      known = Known{fd, info};
+      break;
+    }
   }
   return {OpenStatus::opened, FileHandle{fd}, S_ISREG(info.st_mode)};
 }
 
+bool PosixFileSystem::statusOf(FileHandle file, struct stat& info) {
+  for (const Known& known : known_) {
+    if (known.fd == Descriptor(file)) {
+      info = known.info;
+      return true;
+    }
+  }
+  return ::fstat(Descriptor(file), &info) == 0;
+}
+
 std::optional<FileIdentity> PosixFileSystem::identity(FileHandle file) {
   struct stat info;
-  if (::fstat(Descriptor(file), &info) != 0) return std::nullopt;
+  if (!statusOf(file, info)) return std::nullopt;
   return IdentityOf(info);
 }
 
 std::optional<std::uint64_t> PosixFileSystem::length(FileHandle file) {
   struct stat info;
-  if (::fstat(Descriptor(file), &info) != 0) return std::nullopt;
+  if (!statusOf(file, info)) return std::nullopt;
   return static_cast<std::uint64_t>(info.st_size);
 }
 
@@ -179,21 +230,37 @@ std::optional<std::size_t> PosixFileSystem::readAt(FileHandle file, std::uint64_
   return got;
 }
 
+void PosixFileSystem::holdTerminationUntilClosed(FileHandle file) {
+  if (terminationHeldFor_ >= 0) return;
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal : kTerminationSignals) sigaddset(&held, signal);
+  if (::sigprocmask(SIG_BLOCK, &held, &maskBeforeHold_) == 0) terminationHeldFor_ = Descriptor(file);
+}
+
 bool PosixFileSystem::write(FileHandle file, std::string_view bytes) {
   return WriteAll(Descriptor(file), bytes);
 }
 
 bool PosixFileSystem::cutTo(FileHandle file, std::uint64_t length) {
   struct stat info;
-  if (::fstat(Descriptor(file), &info) != 0) return false;
+  if (!statusOf(file, info)) return false;
   if (!S_ISREG(info.st_mode)) return true;  // devices and pipes have no length to cut
   return ::ftruncate(Descriptor(file), static_cast<off_t>(length)) == 0;
 }
 
 bool PosixFileSystem::close(FileHandle file) {
+  for (Known& known : known_) {
+    if (known.fd == Descriptor(file)) known = Known{};
+  }
   // Linux releases the descriptor even when close reports EINTR, so it is
   // never retried; the error still counts as a failed close.
-  return ::close(Descriptor(file)) == 0;
+  bool closed = ::close(Descriptor(file)) == 0;
+  if (terminationHeldFor_ == Descriptor(file)) {
+    terminationHeldFor_ = -1;
+    ::sigprocmask(SIG_SETMASK, &maskBeforeHold_, nullptr);  // a signal that waited acts now
+  }
+  return closed;
 }
 
 }  // namespace bbneat

@@ -3,23 +3,52 @@
 // the file that exists in lower case.
 #pragma once
 
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <array>
+
 #include "platform/file_system.h"
 
 namespace bbneat {
 
 class PosixFileSystem final : public FileSystem {
  public:
-  bool resolve(std::string_view path, PathText& absolutePath) override;
-  std::optional<FileIdentity> identify(std::string_view absolutePath) override;
-  OpenResult open(std::string_view absolutePath, FileAccess access) override;
+  bool resolve(std::string_view path, std::string_view typedSpelling,
+               PathText& absolutePath) override;
+  std::optional<FileIdentity> identify(const PathText& absolutePath) override;
+  OpenResult open(const PathText& absolutePath, FileAccess access,
+                  bool createWhenMissing) override;
 
   std::optional<FileIdentity> identity(FileHandle file) override;
   std::optional<std::uint64_t> length(FileHandle file) override;
   std::optional<std::size_t> readAt(FileHandle file, std::uint64_t offset,
                                     std::span<std::uint8_t> into) override;
+  void holdTerminationUntilClosed(FileHandle file) override;
   bool write(FileHandle file, std::string_view bytes) override;
   bool cutTo(FileHandle file, std::uint64_t length) override;
   bool close(FileHandle file) override;
+
+ private:
+  // What the status call at its open told of a file the run holds: asked
+  // once, as nothing the run does changes it before it is used.
+  struct Known {
+    int fd = -1;
+    struct stat info = {};
+  };
+  // From the open, or asked anew for a file held beyond the two.
+  bool statusOf(FileHandle file, struct stat& info);
+
+  std::array<Known, 2> known_;  // the history and the screen file
+  // The status that resolve() found of the path it gave, which identify()
+  // is asked for next.
+  struct Found {
+    const char* path = nullptr;
+    std::size_t size = 0;
+    struct stat info = {};
+  } found_;
+  int terminationHeldFor_ = -1;
+  sigset_t maskBeforeHold_ = {};
 };
 
 }  // namespace bbneat

@@ -9,39 +9,54 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c; }
 
-void AppendNames(std::string_view path, std::vector<std::string>& names) {
+// The length the path has without its last name ("/a/b" to "/a", "/a" to "").
+std::size_t WithoutLastName(std::string_view path) {
+  std::size_t last = path.rfind('/');
+  return last == std::string_view::npos ? 0 : last;
+}
+
+// Appends the names of `text` to `into` (absolute, "" for the root);
+// `typed` records those that come from the typed path.
+bool AppendNames(std::string_view text, PathText& into, TypedNames* typed) {
   std::size_t start = 0;
-  while (start <= path.size()) {
+  while (start <= text.size()) {
     std::size_t end = start;
-    while (end < path.size() && !IsSeparator(path[end])) ++end;
-    std::string_view name = path.substr(start, end - start);
+    while (end < text.size() && !IsSeparator(text[end])) ++end;
+    std::string_view name = text.substr(start, end - start);
     if (name == "..") {
-      if (!names.empty()) names.pop_back();
+      into.truncate(WithoutLastName(into));
+      if (typed && typed->count > 0) --typed->count;
     } else if (!name.empty() && name != ".") {
-      names.emplace_back(name);
+      if (!into.push_back('/') || !into.append(name)) return false;
+      if (typed && typed->count < TypedNames::kMost) {
+        typed->start[typed->count++] = static_cast<std::uint16_t>(start);
+      } else if (typed) {
+        typed->complete = false;
+      }
     }
     start = end + 1;
   }
+  return true;
 }
 
 }  // namespace
 
-std::vector<std::string> AbsoluteNames(std::string_view currentDirectory,
-                                       std::string_view path) {
-  std::vector<std::string> names;
-  if (path.empty() || !IsSeparator(path.front())) AppendNames(currentDirectory, names);
-  AppendNames(path, names);
-  return names;
+bool IsRelative(std::string_view path) { return path.empty() || !IsSeparator(path.front()); }
+
+bool MakeAbsolute(std::string_view path, PathText& into, TypedNames& typed) {
+  typed = TypedNames{};
+  if (!IsRelative(path) || into == "/") into.clear();  // the root is "" while names are added
+  if (!AppendNames(path, into, &typed)) return false;
+  return !into.empty() || into.push_back('/');
 }
 
-std::string JoinAbsolute(const std::vector<std::string>& names) {
-  if (names.empty()) return "/";
-  std::string joined;
-  for (const std::string& name : names) {
-    joined += '/';
-    joined += name;
-  }
-  return joined;
+bool NameWalk::next(std::size_t& start, std::size_t& length) {
+  while (at_ < path_.size() && path_[at_] == '/') ++at_;
+  if (at_ >= path_.size()) return false;
+  start = at_;
+  while (at_ < path_.size() && path_[at_] != '/') ++at_;
+  length = at_ - start;
+  return true;
 }
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {

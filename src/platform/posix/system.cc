@@ -2,11 +2,9 @@
 // that a launcher left closed are filled before any file is opened, and no
 // signal that a run can meet stops it halfway or takes its exit status.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <iterator>
 
 #include "platform/posix/console.h"
 #include "platform/posix/file_system.h"
@@ -15,70 +13,71 @@
 namespace bbneat {
 namespace {
 
-// Interrupt and quit keys must not stop the run halfway; their handling is
-// put back when the run ends.
-constexpr int kBreakSignals[] = {SIGINT, SIGQUIT};
-
-// Ignored to the very end, the last message on standard error included:
+// Ignored to the very end, the last message on standard error included.
+// A signal's handling belongs to the process and ends with it, so nothing
+// is put back: the process ends with the run.
+// - SIGINT, SIGQUIT: interrupt and quit keys must not stop the run halfway.
 // - SIGPIPE: a reader that goes away ends in a failed write, not in a signal
 //   that takes the exit status with it.
 // - SIGXFSZ: a write past the file-size limit comes back short, as on a full
 //   disk, instead of killing the program before it can show the usage screen.
 // - SIGTTOU: a run in the background of a terminal set to stop background
 //   writers still clears the screen and writes its lines.
-constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ, SIGTTOU};
+constexpr int kIgnoredSignals[] = {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ, SIGTTOU};
 
-void Ignore(int signal, struct sigaction* previous) {
+void Ignore(int signal) {
   struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  ::sigaction(signal, &ignore, previous);
+  ::sigaction(signal, &ignore, nullptr);
 }
 
 // A launcher (cron, a daemon) may start the program with a standard
 // descriptor closed. The next file opened would take its number, and the
 // console's text would go into that file: the history, say. Each one found
-// closed is opened on the null device, as daemons do.
+// closed (one poll tells of all three) is opened on the null device, as
+// daemons do.
 void FillClosedStandardDescriptors() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
-    int null = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+  struct pollfd standard[3] = {{STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}};
+  if (::poll(standard, 3, 0) < 0) return;
+  for (const struct pollfd& fd : standard) {
+    if ((fd.revents & POLLNVAL) == 0) continue;
+    int null = ::open("/dev/null", fd.fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     // The lowest free number is this one; should it be another, the file
     // system still keeps its files above the standard descriptors.
-    if (null >= 0 && null != fd) ::close(null);
+    if (null >= 0 && null != fd.fd) ::close(null);
   }
 }
 
 // POSIX hands the program its arguments as words; the command line the
-// program expects is those words joined by single blanks.
-CommandLineText RawArgumentText(int argc, char** argv) {
-  CommandLineText text;
+// program expects is those words joined by single blanks, a byte a
+// character. What does not fit is left out: the run refuses a command line
+// that long anyway.
+using JoinedText = FixedText<kLongestCommandLine>;
+
+Invocation JoinedArguments(int argc, char** argv, JoinedText& text) {
+  std::size_t length = 0;
   for (int i = 1; i < argc; ++i) {
-    if (i > 1 && !text.push_back(' ')) break;
-    for (const char* c = argv[i]; *c != '\0'; ++c) {
-      if (!text.push_back(*c)) return text;
+    std::string_view word = argv[i];
+    if (i > 1) {
+      text.push_back(' ');
+      ++length;
     }
+    text.append(word.substr(0, JoinedText::kCapacity - text.size()));
+    length += word.size();
   }
-  return text;
+  return {text, length > kLongestCommandLine};
 }
 
 }  // namespace
 
 void RunOnSystem(int argc, char** argv, RunFunction run) {
   FillClosedStandardDescriptors();
-  for (int signal : kIgnoredSignals) Ignore(signal, nullptr);
-  struct sigaction savedBreak[std::size(kBreakSignals)] = {};
-  for (std::size_t i = 0; i < std::size(kBreakSignals); ++i) {
-    Ignore(kBreakSignals[i], &savedBreak[i]);
-  }
-  {
-    PosixConsole console;
-    PosixFileSystem files;
-    run(console, files, RawArgumentText(argc, argv));
-  }
-  for (std::size_t i = 0; i < std::size(kBreakSignals); ++i) {
-    ::sigaction(kBreakSignals[i], &savedBreak[i], nullptr);
-  }
+  for (int signal : kIgnoredSignals) Ignore(signal);
+  PosixConsole console;
+  PosixFileSystem files;
+  JoinedText text;
+  run(console, files, JoinedArguments(argc, argv, text));
 }
 
 }  // namespace bbneat

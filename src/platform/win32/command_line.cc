@@ -26,4 +26,38 @@ std::u16string WithoutWrappingQuotes(std::u16string_view text) {
   return unwrapped;
 }
 
+namespace {
+
+char16_t FoldAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 0x20) : c; }
+
+bool StartsWithIgnoringCase(std::u16string_view text, std::u16string_view start) {
+  if (text.size() < start.size()) return false;
+  for (std::size_t i = 0; i < start.size(); ++i) {
+    if (FoldAscii(text[i]) != FoldAscii(start[i])) return false;
+  }
+  return true;
+}
+
+// NUL, CON, PRN and AUX, COM1 to COM9 and LPT1 to LPT9.
+bool IsCharacterDevice(std::u16string_view name) {
+  for (std::u16string_view device : {u"nul", u"con", u"prn", u"aux"}) {
+    if (name.size() == 3 && StartsWithIgnoringCase(name, device)) return true;
+  }
+  return name.size() == 4 && (StartsWithIgnoringCase(name, u"com") || StartsWithIgnoringCase(name, u"lpt")) &&
+         name[3] >= u'1' && name[3] <= u'9';
+}
+
+}  // namespace
+
+bool NamesRawDevice(std::u16string_view fullPath) {
+  if (!StartsWithIgnoringCase(fullPath, u"\\\\.\\") && !StartsWithIgnoringCase(fullPath, u"\\\\?\\")) {
+    return false;
+  }
+  std::u16string_view device = fullPath.substr(4);
+  if (StartsWithIgnoringCase(device, u"globalroot")) return true;
+  // A name below the device is a file on it (\\?\C:\BOARD\NEAT.ANS).
+  if (device.find(u'\\') != std::u16string_view::npos) return false;
+  return !IsCharacterDevice(device);
+}
+
 }  // namespace bbneat

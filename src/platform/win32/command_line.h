@@ -2,8 +2,8 @@
 // wants what follows the name, as typed.
 #pragma once
 
-#include <string_view>
 #include <string>
+#include <string_view>
 
 namespace bbneat {
 
@@ -16,5 +16,12 @@ std::u16string_view TextAfterProgramName(std::u16string_view commandLine);
 // Windows users quote a path that holds blanks, and no Windows name can hold a
 // quote; any other quote is left in place, to be refused with the name.
 std::u16string WithoutWrappingQuotes(std::u16string_view text);
+
+// Whether a full path names a disk, a partition or a volume itself rather
+// than a file on one (\\.\PhysicalDrive0, \\.\C:, \\?\Volume{...},
+// \\?\GLOBALROOT\...): writing a screen there would land on its first
+// sectors. The character devices of DOS's names (NUL, CON, COM1, ...) take
+// text, and are no such path.
+bool NamesRawDevice(std::u16string_view fullPath);
 
 }  // namespace bbneat

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/win32/file_identity.h"
 #include "platform/win32/wide_text.h"
 
 namespace bbneat {
@@ -24,6 +25,16 @@ bool WriteAllBytes(HANDLE handle, std::string_view bytes) {
     bytes.remove_prefix(written);
   }
   return true;
+}
+
+// Whether a standard handle is a disk file that is this one.
+bool Reaches(DWORD standardHandle, const FileIdentity& file) {
+  HANDLE handle = ::GetStdHandle(standardHandle);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || ::GetFileType(handle) != FILE_TYPE_DISK) {
+    return false;
+  }
+  std::optional<FileIdentity> identity = IdentityOf(handle);
+  return identity && SameFile(*identity, file);
 }
 
 bool WriteAllText(HANDLE console, std::u16string_view text) {
@@ -92,6 +103,7 @@ bool Win32Console::setForeground(int paletteIndex) {
 }
 
 bool Win32Console::write(std::string_view bytes) {
+  if (dropOutput_) return true;
   if (!colourToScreen_) return WriteAllBytes(output_, bytes);
   // The console shows text, not bytes; names came in as UTF-16 and go back so.
   std::optional<std::u16string> text = Utf16FromWtf8(bytes);
@@ -104,7 +116,15 @@ std::optional<int> Win32Console::cursorColumn() {
   return info.dwCursorPosition.X;
 }
 
+std::size_t Win32Console::columnsOf(std::string_view text) { return CharactersIn(text); }
+
+void Win32Console::keepTextOutOf(const FileIdentity& file) {
+  dropOutput_ = dropOutput_ || Reaches(STD_OUTPUT_HANDLE, file);
+  dropError_ = dropError_ || Reaches(STD_ERROR_HANDLE, file);
+}
+
 void Win32Console::reportEscapedFailure(std::string_view what) {
+  if (dropError_) return;
   // The last word: nowhere is left to tell of its failure.
   HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
   WriteAllBytes(error, "bbneat: ") && WriteAllBytes(error, what) && WriteAllBytes(error, "\r\n");

@@ -23,8 +23,11 @@ class Win32Console final : public Console {
   bool clear() override;
   bool setForeground(int paletteIndex) override;
   bool write(std::string_view bytes) override;
+  bool flush() override { return true; }  // nothing is held
+  std::size_t columnsOf(std::string_view text) override;
   std::optional<int> cursorColumn() override;
   void reportEscapedFailure(std::string_view what) override;
+  void keepTextOutOf(const FileIdentity& file) override;
 
  private:
   HANDLE output_ = nullptr;
@@ -32,6 +35,8 @@ class Win32Console final : public Console {
   bool ownsScreen_ = false;
   bool colourToScreen_ = false;
   bool screenTouched_ = false;
+  bool dropOutput_ = false;
+  bool dropError_ = false;
   std::optional<WORD> startColour_;
 };
 

@@ -10,6 +10,8 @@
 #include <new>
 #include <string>
 
+#include "platform/win32/command_line.h"
+#include "platform/win32/file_identity.h"
 #include "platform/win32/wide_text.h"
 
 namespace bbneat {
@@ -26,13 +28,6 @@ std::optional<std::wstring> WideName(std::string_view bytes) {
 
 std::string ByteName(std::wstring_view name) {
   return Wtf8FromUtf16(std::u16string(name.begin(), name.end()));
-}
-
-std::optional<FileIdentity> IdentityOf(HANDLE handle) {
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!::GetFileInformationByHandle(handle, &info)) return std::nullopt;
-  return FileIdentity{info.dwVolumeSerialNumber,
-                      (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
 }
 
 HANDLE Handle(FileHandle file) { return reinterpret_cast<HANDLE>(file.value); }
@@ -65,7 +60,7 @@ std::optional<std::string> FullPathName(std::string_view path) {
 
 }  // namespace
 
-bool Win32FileSystem::resolve(std::string_view path, PathText& absolutePath) {
+bool Win32FileSystem::resolve(std::string_view path, std::string_view, PathText& absolutePath) {
   try {
     std::optional<std::string> full = FullPathName(path);
     absolutePath.clear();
@@ -75,7 +70,7 @@ bool Win32FileSystem::resolve(std::string_view path, PathText& absolutePath) {
   }
 }
 
-std::optional<FileIdentity> Win32FileSystem::identify(std::string_view absolutePath) {
+std::optional<FileIdentity> Win32FileSystem::identify(const PathText& absolutePath) {
   try {
     std::optional<std::wstring> name = WideName(absolutePath);
     if (!name) return std::nullopt;
@@ -93,7 +88,8 @@ std::optional<FileIdentity> Win32FileSystem::identify(std::string_view absoluteP
   }
 }
 
-OpenResult Win32FileSystem::open(std::string_view absolutePath, FileAccess access) {
+OpenResult Win32FileSystem::open(const PathText& absolutePath, FileAccess access,
+                                 bool createWhenMissing) {
   std::optional<std::wstring> name;
   try {
     name = WideName(absolutePath);
@@ -101,10 +97,15 @@ OpenResult Win32FileSystem::open(std::string_view absolutePath, FileAccess acces
     return {};
   }
   if (!name) return {};
+  if (access == FileAccess::writeOnly &&
+      NamesRawDevice(std::u16string_view(reinterpret_cast<const char16_t*>(name->data()), name->size()))) {
+    return {};
+  }
   // OPEN_ALWAYS opens an existing file as it is, without shortening it, or
   // creates it empty with the default attributes.
   HANDLE handle = ::CreateFileW(name->c_str(), DesiredAccess(access), kShareWithOthers, nullptr,
-                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                createWhenMissing ? OPEN_ALWAYS : OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     return {IsLackOfPermission(::GetLastError()) ? OpenStatus::accessDenied : OpenStatus::refused,
             {}};
@@ -140,6 +141,11 @@ std::optional<std::size_t> Win32FileSystem::readAt(FileHandle file, std::uint64_
     got += read;
   }
   return got;
+}
+
+void Win32FileSystem::holdTerminationUntilClosed(FileHandle) {
+  // Windows ends a program only by closing its console or the session,
+  // which no handler can hold off for long; nothing is held.
 }
 
 bool Win32FileSystem::write(FileHandle file, std::string_view bytes) {

@@ -1,5 +1,6 @@
 // Files on Windows, through the wide-character API so that names outside the
-// ANSI code page work.
+// ANSI code page work. Windows matches names without regard to letter case
+// itself, so the spelling a path was typed in is not needed.
 #pragma once
 
 #include "platform/file_system.h"
@@ -8,14 +9,17 @@ namespace bbneat {
 
 class Win32FileSystem final : public FileSystem {
  public:
-  bool resolve(std::string_view path, PathText& absolutePath) override;
-  std::optional<FileIdentity> identify(std::string_view absolutePath) override;
-  OpenResult open(std::string_view absolutePath, FileAccess access) override;
+  bool resolve(std::string_view path, std::string_view typedSpelling,
+               PathText& absolutePath) override;
+  std::optional<FileIdentity> identify(const PathText& absolutePath) override;
+  OpenResult open(const PathText& absolutePath, FileAccess access,
+                  bool createWhenMissing) override;
 
   std::optional<FileIdentity> identity(FileHandle file) override;
   std::optional<std::uint64_t> length(FileHandle file) override;
   std::optional<std::size_t> readAt(FileHandle file, std::uint64_t offset,
                                     std::span<std::uint8_t> into) override;
+  void holdTerminationUntilClosed(FileHandle file) override;
   bool write(FileHandle file, std::string_view bytes) override;
   bool cutTo(FileHandle file, std::uint64_t length) override;
   bool close(FileHandle file) override;

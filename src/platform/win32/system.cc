@@ -41,20 +41,20 @@ void FillMissingStandardHandles() {
 }
 
 // Windows hands the program its whole command line as one text; the words
-// of argv are the C runtime's reading of it and are not used.
-CommandLineText RawArgumentText() {
+// of argv are the C runtime's reading of it and are not used. The limit
+// counts characters, as the console shows them, not the bytes they take.
+Invocation RawArgumentText(CommandLineText& text) {
   static_assert(sizeof(wchar_t) == sizeof(char16_t));
   const wchar_t* line = ::GetCommandLineW();
   std::u16string_view commandLine(reinterpret_cast<const char16_t*>(line), std::wcslen(line));
-  CommandLineText text;
   try {
     std::string bytes = Wtf8FromUtf16(WithoutWrappingQuotes(TextAfterProgramName(commandLine)));
     std::string_view taken = bytes;
     text.append(taken.substr(0, CommandLineText::kCapacity));
+    return {text, CharactersIn(bytes) > kLongestCommandLine};
   } catch (const std::bad_alloc&) {
-    text.append(CommandLineText::kCapacity, '?');  // refused as too long, whatever it said
+    return {text, true};  // refused as too long, whatever it said
   }
-  return text;
 }
 
 }  // namespace
@@ -65,7 +65,8 @@ void RunOnSystem(int, char**, RunFunction run) {
   {
     Win32Console console;
     Win32FileSystem files;
-    run(console, files, RawArgumentText());
+    CommandLineText text;
+    run(console, files, RawArgumentText(text));
   }
   if (breakKeysIgnored) ::SetConsoleCtrlHandler(IgnoreBreakKeys, FALSE);
 }

@@ -82,6 +82,14 @@ std::string Wtf8FromUtf16(std::u16string_view text) {
   return out;
 }
 
+std::size_t CharactersIn(std::string_view wtf8) {
+  std::size_t characters = 0;
+  for (char c : wtf8) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;  // not a continuation byte
+  }
+  return characters;
+}
+
 std::optional<std::u16string> Utf16FromWtf8(std::string_view bytes) {
   std::u16string out;
   bool lastWasHighSurrogate = false;

@@ -12,6 +12,10 @@ namespace bbneat {
 
 std::string Wtf8FromUtf16(std::u16string_view text);
 
+// The characters that the bytes hold, as the console shows them: one for
+// each code point, a surrogate pair or a lone surrogate alike.
+std::size_t CharactersIn(std::string_view wtf8);
+
 // Empty when the bytes are not WTF-8 (a stray continuation byte, a sequence
 // cut short, an overlong form, a value past U+10FFFF, or a surrogate pair
 // spelt as two three-byte sequences, which would give two names one text).
