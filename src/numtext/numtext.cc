@@ -31,12 +31,6 @@ SixColumns SixColumnText(std::int16_t value) {
   return text;
 }
 
-Blanks BlankRun(std::int16_t count) {
-  Blanks blanks;
-  if (count > 0) blanks.append(static_cast<std::size_t>(count % 255), ' ');
-  return blanks;
-}
-
 FigureTexts BuildFigureTexts(const DayFigures& day) {
   FigureTexts texts;
   texts.dayCount = SixColumnText(day.dayCount);

@@ -23,8 +23,13 @@ PrintItem PrintItemText(std::int16_t value);
 // The signed-number form filled with blanks to six bytes: " 23   ".
 SixColumns SixColumnText(std::int16_t value);
 // As many blanks as the count says, none for a negative count; counts of 255
-// and more wrap round modulo 255, as the board's short strings do.
-Blanks BlankRun(std::int16_t count);
+// and more wrap round modulo 255, as the board's short strings do. Known
+// counts make their blanks when the program is built.
+constexpr Blanks BlankRun(std::int16_t count) {
+  Blanks blanks;
+  if (count > 0) blanks.append(static_cast<std::size_t>(count % 255), ' ');
+  return blanks;
+}
 
 // The figures that stand in six columns on the screen.
 struct FigureTexts {

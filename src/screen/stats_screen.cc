@@ -9,6 +9,27 @@ constexpr std::string_view kGroup = "MaPLe WoRK";
 constexpr std::size_t kRuleWidth = 41;
 constexpr char kHorizontalLine = '\xC4';  // code page 437
 
+// Where a figure's text goes in the screen: a byte that the screen's own
+// text never holds (it has no control byte but ESC, CR and LF).
+enum Slot : char {
+  kCallersSlot = 0x10,
+  kPostsSlot,
+  kUploadsSlot,
+  kDownloadsSlot,
+  kDayCountSlot,
+  kNewUsersSlot,
+  kEmailSlot,
+  kUploadKSlot,
+  kDownloadKSlot,
+  kActivitySlot,
+  kEndOfSlots,
+};
+
+// The screen with a slot where each figure goes: everything but the
+// figures is the same for every day, so the program keeps it as one
+// constant, made here when the program is built.
+using ScreenTemplate = FixedText<kLongestScreen>;
+
 struct Label {
   char first, second, third;
   std::string_view rest;
@@ -18,20 +39,19 @@ struct Label {
 // directly by its text; plain text carries on in the colour in force.
 class ScreenLines {
  public:
-  explicit ScreenLines(ScreenBytes& into) : bytes_(into) { bytes_.clear(); }
-
-  void piece(std::string_view parameters, std::string_view text = {}) {
+  constexpr void piece(std::string_view parameters, std::string_view text = {}) {
     bytes_.append("\x1b[");
     bytes_.append(parameters);
     bytes_.push_back('m');
     bytes_.append(text);
   }
-  void text(std::string_view text) { bytes_.append(text); }
-  void endLine() { bytes_.append("\r\n"); }
+  constexpr void text(std::string_view text) { bytes_.append(text); }
+  constexpr void slot(Slot slot) { bytes_.push_back(slot); }
+  constexpr void endLine() { bytes_.append("\r\n"); }
 
   // Labels fade in: red, light red and yellow for the first three letters,
   // white for the rest.
-  void label(const Label& label) {
+  constexpr void label(const Label& label) {
     piece("0;31", std::string_view(&label.first, 1));
     piece("1;31", std::string_view(&label.second, 1));
     piece("33", std::string_view(&label.third, 1));
@@ -39,19 +59,18 @@ class ScreenLines {
   }
 
   // A figure in six columns and one as a print item, each after its label.
-  void tableRow(const Label& left, std::string_view sixColumns, const Label& right,
-                std::int16_t item) {
+  constexpr void tableRow(const Label& left, Slot sixColumns, const Label& right, Slot item) {
     label(left);
-    text(sixColumns);
+    slot(sixColumns);
     text(BlankRun(8));
     label(right);
-    text(PrintItemText(item));
+    slot(item);
   }
 
   // The three-tone name style of the title and the credit.
   template <std::size_t Pieces>
-  void name(std::string_view name, const std::size_t (&cuts)[Pieces],
-            const std::string_view (&colours)[Pieces]) {
+  constexpr void name(std::string_view name, const std::size_t (&cuts)[Pieces],
+                      const std::string_view (&colours)[Pieces]) {
     std::size_t from = 0;
     for (std::size_t i = 0; i < Pieces; ++i) {
       piece(colours[i], name.substr(from, cuts[i] - from));
@@ -59,19 +78,19 @@ class ScreenLines {
     }
   }
 
-  void ruleLine() {
+  constexpr void ruleLine() {
     bytes_.append(kRuleWidth, kHorizontalLine);
     endLine();
   }
 
+  constexpr const ScreenTemplate& bytes() const { return bytes_; }
+
  private:
-  ScreenBytes& bytes_;
+  ScreenTemplate bytes_;
 };
 
-}  // namespace
-
-void RenderStatsScreen(const DayFigures& day, const FigureTexts& texts, ScreenBytes& into) {
-  ScreenLines lines(into);
+constexpr ScreenTemplate MakeScreenTemplate() {
+  ScreenLines lines;
 
   lines.name(kTitle, {2, 4, 5, 7, 9, 10}, {"1;30", "0;37", "0;35", "1;30", "0;37", "1;37"});
   lines.piece("0;34");
@@ -79,29 +98,29 @@ void RenderStatsScreen(const DayFigures& day, const FigureTexts& texts, ScreenBy
 
   lines.ruleLine();  // in the blue left by the title
 
-  lines.tableRow({'C', 'a', 'l', "lers  :"}, texts.callers, {'N', 'e', 'w', " Users  :"},
-                 day.newUsers);
+  lines.tableRow({'C', 'a', 'l', "lers  :"}, kCallersSlot, {'N', 'e', 'w', " Users  :"},
+                 kNewUsersSlot);
   lines.text("     ");
   lines.endLine();
 
-  lines.tableRow({'P', 'o', 's', "ts    :"}, texts.posts, {'E', 'm', 'a', "il      :"}, day.email);
+  lines.tableRow({'P', 'o', 's', "ts    :"}, kPostsSlot, {'E', 'm', 'a', "il      :"}, kEmailSlot);
   lines.endLine();
 
-  lines.tableRow({'U', 'p', 'l', "oads  :"}, texts.uploads, {'U', 'p', 'l', "oad K   :"},
-                 day.uploadK);
+  lines.tableRow({'U', 'p', 'l', "oads  :"}, kUploadsSlot, {'U', 'p', 'l', "oad K   :"},
+                 kUploadKSlot);
   lines.endLine();
 
   // "Dowloads", without the n, is how boards have always shown this screen.
-  lines.tableRow({'D', 'o', 'w', "loads :"}, texts.downloads, {'D', 'o', 'w', "nload K :"},
-                 day.downloadK);
+  lines.tableRow({'D', 'o', 'w', "loads :"}, kDownloadsSlot, {'D', 'o', 'w', "nload K :"},
+                 kDownloadKSlot);
   lines.piece("0;37");
   lines.endLine();
 
   lines.label({'O', 'n', 'l', "ine   :"});
-  lines.text(texts.dayCount);
+  lines.slot(kDayCountSlot);
   lines.text("Days    ");
   lines.label({'A', 'c', 't', "ivity:"});
-  lines.text(PrintItemText(day.activityMinutes));
+  lines.slot(kActivitySlot);
   lines.text("Min");
   lines.piece("0;34");
   lines.endLine();
@@ -115,6 +134,30 @@ void RenderStatsScreen(const DayFigures& day, const FigureTexts& texts, ScreenBy
   lines.name(kGroup, {2, 4, 6, 8, 10}, {"1;30", "0;37", "1;37", "1;30", "0;37"});
   lines.piece("1;37", "!");
   lines.endLine();
+
+  return lines.bytes();
+}
+
+constexpr ScreenTemplate kScreenTemplate = MakeScreenTemplate();
+
+}  // namespace
+
+void RenderStatsScreen(const DayFigures& day, const FigureTexts& texts, ScreenBytes& into) {
+  // The print items are made as their lines are written, in line order.
+  const std::int16_t items[] = {day.newUsers, day.email, day.uploadK, day.downloadK,
+                                day.activityMinutes};
+  const SixColumns* sixColumns[] = {&texts.callers, &texts.posts, &texts.uploads,
+                                    &texts.downloads, &texts.dayCount};
+  into.clear();
+  for (char c : kScreenTemplate.view()) {
+    if (c >= kNewUsersSlot && c < kEndOfSlots) {
+      into.append(PrintItemText(items[c - kNewUsersSlot]));
+    } else if (c >= kCallersSlot && c < kNewUsersSlot) {
+      into.append(*sixColumns[c - kCallersSlot]);
+    } else {
+      into.push_back(c);
+    }
+  }
 }
 
 Step WriteStatsScreen(ByteOutput& screenFile, const DayFigures& day, const FigureTexts& texts) {
