@@ -24,8 +24,9 @@ set(BBNEAT_DOS_OPTIONS
   -fomit-frame-pointer
   # The loops of memset and memcpy must not be turned into calls to themselves.
   -fno-tree-loop-distribute-patterns
-  # DOS's own limit on a path (TRUENAME gives at most 128 characters).
-  -DBBNEAT_LONGEST_PATH=128)
+  # DOS's own limit on a path (TRUENAME gives at most 128 characters), and
+  # its files' limit, below 4 GB.
+  -DBBNEAT_LONGEST_PATH=128 -DBBNEAT_FILES_UNDER_4_GB)
 
 # What both DOS programs stand on: start-up, the one interrupt call, the
 # handle services and the runtime support.

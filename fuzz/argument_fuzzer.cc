@@ -53,13 +53,13 @@ class RecordingFileSystem final : public FileSystem {
 
   // Every open is refused, so the run never holds a handle to use.
   std::optional<FileIdentity> identity(FileHandle) override { return UsedHandle(), std::nullopt; }
-  std::optional<std::uint64_t> length(FileHandle) override { return UsedHandle(), std::nullopt; }
-  std::optional<std::size_t> readAt(FileHandle, std::uint64_t, std::span<std::uint8_t>) override {
+  std::optional<FileSize> length(FileHandle) override { return UsedHandle(), std::nullopt; }
+  std::optional<std::size_t> readAt(FileHandle, FileSize, std::span<std::uint8_t>) override {
     return UsedHandle(), std::nullopt;
   }
   void holdTerminationUntilClosed(FileHandle) override { UsedHandle(); }
   bool write(FileHandle, std::string_view) override { return UsedHandle(), false; }
-  bool cutTo(FileHandle, std::uint64_t) override { return UsedHandle(), false; }
+  bool cutTo(FileHandle, FileSize) override { return UsedHandle(), false; }
   bool close(FileHandle) override { return UsedHandle(), false; }
 
   std::vector<std::string> opened;

@@ -76,11 +76,11 @@ class FuzzedFileSystem final : public FileSystem {
     RequireOpen(file);
     return kIdentity;
   }
-  std::optional<std::uint64_t> length(FileHandle file) override {
+  std::optional<FileSize> length(FileHandle file) override {
     RequireOpen(file);
     return history_.length;
   }
-  std::optional<std::size_t> readAt(FileHandle file, std::uint64_t offset,
+  std::optional<std::size_t> readAt(FileHandle file, FileSize offset,
                                     std::span<std::uint8_t> into) override {
     RequireOpen(file);
     std::size_t got = 0;
@@ -98,7 +98,7 @@ class FuzzedFileSystem final : public FileSystem {
     Require(false, "the history is never written");
     return false;
   }
-  bool cutTo(FileHandle, std::uint64_t) override {
+  bool cutTo(FileHandle, FileSize) override {
     Require(false, "the history is never cut");
     return false;
   }

@@ -41,7 +41,7 @@ Step HistoryReader::open() {
 }
 
 OrFailure<DayFigures> HistoryReader::readLatestDay() {
-  std::optional<std::uint64_t> length = files_.length(file_);
+  std::optional<FileSize> length = files_.length(file_);
   if (!length) return RunFailure{"cannot tell the length of history.dat"};
   std::optional<std::int16_t> recordNumber = LatestRecordNumber(*length);
   if (!recordNumber) return RunFailure{"history.dat holds no day it can show"};

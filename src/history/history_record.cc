@@ -12,10 +12,10 @@ std::int16_t FigureAt(const HistoryRecord& record, std::size_t offset) {
 
 }  // namespace
 
-std::optional<std::int16_t> LatestRecordNumber(std::uint64_t historyLength) {
+std::optional<std::int16_t> LatestRecordNumber(FileSize historyLength) {
   // Told apart before dividing, so that the division is a 32-bit one, which
   // every processor the program runs on does in one instruction.
-  constexpr std::uint64_t kLongestShown = std::uint64_t{kMostDays + 1} * kHistoryRecordSize - 1;
+  constexpr FileSize kLongestShown = FileSize{kMostDays + 1} * kHistoryRecordSize - 1;
   if (historyLength > kLongestShown) return std::nullopt;
   std::uint32_t complete = static_cast<std::uint32_t>(historyLength) / kHistoryRecordSize;
   if (complete == 0) return std::nullopt;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "history/day_figures.h"
+#include "platform/file_system.h"
 
 namespace bbneat {
 
@@ -17,7 +18,7 @@ using HistoryRecord = std::array<std::uint8_t, kHistoryRecordSize>;
 
 // The number of the latest complete record of a history of that length, or
 // nothing when there is none or more than the day count can hold.
-std::optional<std::int16_t> LatestRecordNumber(std::uint64_t historyLength);
+std::optional<std::int16_t> LatestRecordNumber(FileSize historyLength);
 
 std::uint32_t RecordOffset(std::int16_t recordNumber);
 

@@ -14,14 +14,25 @@
 
 namespace bbneat {
 
+// File lengths and offsets, and the numbers a file system tells a file by,
+// as wide as the system needs: DOS's files stay below 4 GB and it numbers no
+// file, and its 16-bit code pays for every wider sum.
+#ifdef BBNEAT_FILES_UNDER_4_GB
+using FileSize = std::uint32_t;
+using FileNumber = std::uint32_t;
+#else
+using FileSize = std::uint64_t;
+using FileNumber = std::uint64_t;
+#endif
+
 // Which file a handle or path reaches, whatever name led to it: the file's
 // number on its volume (device and inode, or volume serial number and file
 // index), with its length and the time of its last change.
 struct FileIdentity {
-  std::uint64_t volume = 0;
-  std::uint64_t index = 0;  // 0 where the system numbers no file (DOS)
-  std::uint64_t length = 0;
-  std::uint64_t modified = 0;  // in the system's own units, to its finest
+  FileNumber volume = 0;
+  FileNumber index = 0;  // 0 where the system numbers no file (DOS)
+  FileSize length = 0;
+  FileNumber modified = 0;  // in the system's own units, to its finest
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
@@ -82,10 +93,10 @@ class FileSystem {
   // The identity of the file that an open handle reaches.
   virtual std::optional<FileIdentity> identity(FileHandle file) = 0;
   // Length in bytes; does not move any position.
-  virtual std::optional<std::uint64_t> length(FileHandle file) = 0;
+  virtual std::optional<FileSize> length(FileHandle file) = 0;
   // Reads up to into.size() bytes at the offset; fewer only at the end of
   // the file. Empty on a read error.
-  virtual std::optional<std::size_t> readAt(FileHandle file, std::uint64_t offset,
+  virtual std::optional<std::size_t> readAt(FileHandle file, FileSize offset,
                                             std::span<std::uint8_t> into) = 0;
   // From now until the file is closed, a request to end the program (a
   // hangup, a service manager's stop) waits, so that a file being rewritten
@@ -96,7 +107,7 @@ class FileSystem {
   virtual bool write(FileHandle file, std::string_view bytes) = 0;
   // Cuts a regular file to the length; anything else (a device) is left as
   // it is and reports success.
-  virtual bool cutTo(FileHandle file, std::uint64_t length) = 0;
+  virtual bool cutTo(FileHandle file, FileSize length) = 0;
   // Releases the handle, without writing anything; false when the system
   // reported an error. The handle is released either way.
   virtual bool close(FileHandle file) = 0;

@@ -114,12 +114,12 @@ std::optional<FileIdentity> FakeFileSystem::identity(FileHandle file) {
   return openFile(file).data->identity;
 }
 
-std::optional<std::uint64_t> FakeFileSystem::length(FileHandle file) {
+std::optional<FileSize> FakeFileSystem::length(FileHandle file) {
   if (failLength) return std::nullopt;
   return reportedLength.value_or(openFile(file).data->bytes.size());
 }
 
-std::optional<std::size_t> FakeFileSystem::readAt(FileHandle file, std::uint64_t offset,
+std::optional<std::size_t> FakeFileSystem::readAt(FileHandle file, FileSize offset,
                                                   std::span<std::uint8_t> into) {
   OpenFile& open = openFile(file);
   log.push_back("read " + open.path + " " + std::to_string(offset) + " " +
@@ -149,7 +149,7 @@ bool FakeFileSystem::write(FileHandle file, std::string_view bytes) {
   return stored == bytes.size();
 }
 
-bool FakeFileSystem::cutTo(FileHandle file, std::uint64_t length) {
+bool FakeFileSystem::cutTo(FileHandle file, FileSize length) {
   OpenFile& open = openFile(file);
   log.push_back("cut " + open.path + " " + std::to_string(length));
   if (failCut) return false;

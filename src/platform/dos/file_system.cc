@@ -46,8 +46,8 @@ bool DosFileSystem::resolve(std::string_view path, std::string_view, PathText& a
 
 namespace {
 
-FileIdentity Fingerprint(std::uint16_t date, std::uint16_t time, std::uint32_t length) {
-  return {0, 0, length, (static_cast<std::uint64_t>(date) << 16) | time};
+FileIdentity Fingerprint(std::uint16_t date, std::uint16_t time, FileSize length) {
+  return {0, 0, length, (FileNumber{date} << 16) | time};
 }
 
 }  // namespace
@@ -73,17 +73,42 @@ std::optional<FileIdentity> DosFileSystem::identify(const PathText& absolutePath
 
 std::optional<FileIdentity> DosFileSystem::identity(FileHandle file) {
   Registers stamp = DosCall(0x5700, Dos(file));
-  std::optional<std::uint64_t> size = length(file);
+  std::optional<FileSize> size = length(file);
   if (stamp.carry() || !size) return std::nullopt;
-  return Fingerprint(stamp.dx, stamp.cx, static_cast<std::uint32_t>(*size));
+  return Fingerprint(stamp.dx, stamp.cx, *size);
 }
 
 OpenResult DosFileSystem::open(const PathText& absolutePath, FileAccess access,
                                bool createWhenMissing) {
   DosPath name(absolutePath);
   std::uint8_t mode = access == FileAccess::readOnly ? kReadDenyNone : kWriteDenyNone;
+  OpenResult result = OpenOrCreate(name, mode, createWhenMissing);
+  if (result.status == OpenStatus::opened && access == FileAccess::writeOnly) {
+    written_ = Written{Dos(result.handle), name};
+  }
+  return result;
+}
+
+namespace {
+
+// A drive's root, or a directory: no file to open or make. DOSBox would
+// make a nameless entry for one on a disk image.
+bool IsDirectory(const DosPath& path) {
+  const char* text = path.text();
+  std::size_t length = 0;
+  while (text[length] != '\0') ++length;
+  if (length > 0 && text[length - 1] == '\\') return true;
+  DosResult<std::uint16_t> attributes = Attributes(path);
+  return attributes && (*attributes.value & kIsDirectory);
+}
+
+}  // namespace
+
+OpenResult DosFileSystem::OpenOrCreate(const DosPath& name, std::uint8_t mode,
+                                       bool createWhenMissing) {
   DosResult<std::uint16_t> handle = OpenHandle(name, mode);
   if (handle || handle.error != kFileNotFound || !createWhenMissing) return Opened(handle);
+  if (IsDirectory(name)) return {};
   // Created on its own first and then opened as any existing file, since
   // creating gives a handle for reading and writing that nobody may share.
   DosResult<std::uint16_t> created = CreateNewFile(name);
@@ -95,7 +120,7 @@ OpenResult DosFileSystem::open(const PathText& absolutePath, FileAccess access,
   return Opened(OpenHandle(name, mode));
 }
 
-std::optional<std::uint64_t> DosFileSystem::length(FileHandle file) {
+std::optional<FileSize> DosFileSystem::length(FileHandle file) {
   DosResult<std::uint32_t> here = SeekHandle(Dos(file), 1, 0);
   if (!here) return std::nullopt;
   DosResult<std::uint32_t> end = SeekHandle(Dos(file), 2, 0);
@@ -103,11 +128,9 @@ std::optional<std::uint64_t> DosFileSystem::length(FileHandle file) {
   return *end.value;
 }
 
-std::optional<std::size_t> DosFileSystem::readAt(FileHandle file, std::uint64_t offset,
+std::optional<std::size_t> DosFileSystem::readAt(FileHandle file, FileSize offset,
                                                  std::span<std::uint8_t> into) {
-  if (offset > 0xFFFFFFFFu || !SeekHandle(Dos(file), 0, static_cast<std::uint32_t>(offset))) {
-    return std::nullopt;
-  }
+  if (!SeekHandle(Dos(file), 0, offset)) return std::nullopt;
   std::size_t done = 0;
   while (done < into.size()) {
     std::size_t wanted = into.size() - done;
@@ -124,18 +147,38 @@ bool DosFileSystem::write(FileHandle file, std::string_view bytes) {
   return WriteAll(Dos(file), bytes);
 }
 
-bool DosFileSystem::cutTo(FileHandle file, std::uint64_t length) {
-  std::optional<bool> device = IsDevice(Dos(file));
+bool DosFileSystem::cutTo(FileHandle file, FileSize length) {
+  std::uint16_t handle = Dos(file);
+  std::optional<bool> device = IsDevice(handle);
   if (!device) return false;
   if (*device) return true;
-  if (length > 0xFFFFFFFFu || !SeekHandle(Dos(file), 0, static_cast<std::uint32_t>(length))) {
-    return false;
-  }
+  if (!SeekHandle(handle, 0, length)) return false;
   // A write of no bytes sets the file's end at the position.
-  DosResult<std::uint16_t> cut = WriteHandle(Dos(file), nullptr, 0);
-  return static_cast<bool>(cut);
+  if (!WriteHandle(handle, nullptr, 0)) return false;
+  DosResult<std::uint32_t> end = SeekHandle(handle, 2, 0);
+  if (!end) return false;
+  if (*end.value == length) return true;
+  // DOSBox's disk images keep the old end after such a write; a file to be
+  // emptied is made anew there instead, under the same handle.
+  if (length != 0 || !written_ || written_->handle != handle) return false;
+  return Recreate(*written_);
 }
 
-bool DosFileSystem::close(FileHandle file) { return CloseHandle(Dos(file)); }
+bool DosFileSystem::Recreate(const Written& file) {
+  // Deleted rather than created over: DOSBox keeps the clusters of a file
+  // created over, and the disk loses them.
+  if (!CloseHandle(file.handle) || !DeleteFile(file.name)) return false;
+  OpenResult reopened = OpenOrCreate(file.name, kWriteDenyNone, true);
+  if (reopened.status != OpenStatus::opened) return false;
+  bool moved = static_cast<bool>(ForceDuplicate(Dos(reopened.handle), file.handle));
+  CloseHandle(Dos(reopened.handle));
+  DosResult<std::uint32_t> end = SeekHandle(file.handle, 2, 0);
+  return moved && end && *end.value == 0;
+}
+
+bool DosFileSystem::close(FileHandle file) {
+  if (written_ && written_->handle == Dos(file)) written_.reset();
+  return CloseHandle(Dos(file));
+}
 
 }  // namespace bbneat::dos

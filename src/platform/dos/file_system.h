@@ -5,6 +5,10 @@
 // and drive, SUBST and JOIN all resolved), which is what the run compares.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
+#include "platform/dos/handle.h"
 #include "platform/file_system.h"
 
 namespace bbneat::dos {
@@ -24,14 +28,25 @@ class DosFileSystem final : public FileSystem {
                   bool createWhenMissing) override;
 
   std::optional<FileIdentity> identity(FileHandle file) override;
-  std::optional<std::uint64_t> length(FileHandle file) override;
-  std::optional<std::size_t> readAt(FileHandle file, std::uint64_t offset,
+  std::optional<FileSize> length(FileHandle file) override;
+  std::optional<std::size_t> readAt(FileHandle file, FileSize offset,
                                     std::span<std::uint8_t> into) override;
   // Ctrl-C and Ctrl-Break are ignored for the whole run already.
   void holdTerminationUntilClosed(FileHandle) override {}
   bool write(FileHandle file, std::string_view bytes) override;
-  bool cutTo(FileHandle file, std::uint64_t length) override;
+  bool cutTo(FileHandle file, FileSize length) override;
   bool close(FileHandle file) override;
+
+ private:
+  // The file open for writing, and its name, for making it anew.
+  struct Written {
+    std::uint16_t handle;
+    DosPath name;
+  };
+  OpenResult OpenOrCreate(const DosPath& name, std::uint8_t mode, bool createWhenMissing);
+  bool Recreate(const Written& file);
+
+  std::optional<Written> written_;
 };
 
 }  // namespace bbneat::dos

@@ -42,6 +42,10 @@ DosResult<std::uint16_t> CreateOrTruncate(const DosPath& path) {
   return HandleCall(0x3C00, 0, 0, Near(path.text()));
 }
 
+bool DeleteFile(const DosPath& path) {
+  return static_cast<bool>(HandleCall(0x4100, 0, 0, Near(path.text())));
+}
+
 bool CloseHandle(std::uint16_t handle) {
   return static_cast<bool>(HandleCall(0x3E00, handle, 0, 0));
 }
@@ -65,7 +69,41 @@ DosResult<std::uint16_t> DeviceInformation(std::uint16_t handle) {
   return Result(out, out.dx);
 }
 
+DosResult<std::uint16_t> ForceDuplicate(std::uint16_t handle, std::uint16_t onto) {
+  return HandleCall(0x4600, handle, onto, 0);
+}
+
+DosResult<std::uint16_t> Attributes(const DosPath& path) {
+  Registers out = DosCall(0x4300, 0, 0, Near(path.text()));
+  return Result(out, out.cx);
+}
+
+std::optional<std::uint32_t> RoomOnDisk(std::uint16_t handle) {
+  DosResult<std::uint16_t> info = DeviceInformation(handle);
+  if (!info || (*info.value & kIsDevice)) return std::nullopt;
+  Registers disk = DosCall(0x3600, 0, 0, static_cast<std::uint8_t>((*info.value & 0x3F) + 1));
+  if (disk.ax == 0xFFFF) return std::nullopt;  // a drive DOS cannot tell of
+  std::uint32_t cluster = std::uint32_t{disk.ax} * disk.cx;
+  DosResult<std::uint32_t> position = SeekHandle(handle, 1, 0);
+  DosResult<std::uint32_t> end = SeekHandle(handle, 2, 0);
+  if (cluster == 0 || !position || !end || !SeekHandle(handle, 0, *position.value)) {
+    return std::nullopt;
+  }
+  std::uint32_t here = *position.value;
+  std::uint32_t clustersHeld = *end.value / cluster + (*end.value % cluster != 0);
+  std::uint32_t held = clustersHeld * cluster;
+  std::uint32_t free = disk.bx <= 0xFFFFFFFFu / cluster ? disk.bx * cluster : 0xFFFFFFFFu;
+  std::uint32_t inHeld = held > here ? held - here : 0;
+  return inHeld > 0xFFFFFFFFu - free ? 0xFFFFFFFFu : inHeld + free;
+}
+
 bool WriteAll(std::uint16_t handle, std::string_view bytes) {
+  // DOSBox writes what a full disk image has no cluster for into its root
+  // directory, and says it was written: only what the disk has room for is
+  // written, and the rest counts as a short write.
+  std::optional<std::uint32_t> room = RoomOnDisk(handle);
+  bool fits = !room || bytes.size() <= *room;
+  if (!fits) bytes = bytes.substr(0, *room);
   while (!bytes.empty()) {
     // A count of zero would cut the file instead of writing.
     auto count = static_cast<std::uint16_t>(bytes.size() < 0x8000 ? bytes.size() : 0x8000);
@@ -73,7 +111,7 @@ bool WriteAll(std::uint16_t handle, std::string_view bytes) {
     if (!written || *written.value != count) return false;
     bytes.remove_prefix(count);
   }
-  return true;
+  return fits;
 }
 
 }  // namespace bbneat::dos

@@ -48,6 +48,7 @@ DosResult<std::uint16_t> CreateNewFile(const DosPath& path);
 // Replaces the file with an empty one (for the test helper's dumps).
 DosResult<std::uint16_t> CreateOrTruncate(const DosPath& path);
 bool CloseHandle(std::uint16_t handle);
+bool DeleteFile(const DosPath& path);
 // The bytes DOS stored; fewer than given on a full disk.
 DosResult<std::uint16_t> WriteHandle(std::uint16_t handle, const void* bytes, std::uint16_t count);
 DosResult<std::uint16_t> ReadHandle(std::uint16_t handle, void* into, std::uint16_t count);
@@ -56,11 +57,22 @@ DosResult<std::uint16_t> ReadHandle(std::uint16_t handle, void* into, std::uint1
 DosResult<std::uint32_t> SeekHandle(std::uint16_t handle, std::uint8_t whence, std::uint32_t offset);
 // IOCTL "get device information" (4400h).
 DosResult<std::uint16_t> DeviceInformation(std::uint16_t handle);
+// Makes `onto` a second handle of the file `handle` has, closing whatever
+// `onto` had (46h).
+DosResult<std::uint16_t> ForceDuplicate(std::uint16_t handle, std::uint16_t onto);
+// A file's or directory's attributes (4300h).
+DosResult<std::uint16_t> Attributes(const DosPath& path);
+inline constexpr std::uint16_t kIsDirectory = 0x10;
+// The bytes a write at the file's position can store before its disk is
+// full: the rest of the clusters the file holds, and the disk's free ones.
+// Nothing for a device, or a drive that tells no free space.
+std::optional<std::uint32_t> RoomOnDisk(std::uint16_t handle);
 
 inline constexpr std::uint16_t kIsDevice = 0x80;
 inline constexpr std::uint16_t kIsConsoleOutput = 0x02;
 
-// Writes all the bytes; false on an error or a short write.
+// Writes all the bytes; false on an error or a short write. On a disk that
+// cannot take them all, what fits is written, and it is a short write.
 bool WriteAll(std::uint16_t handle, std::string_view bytes);
 
 }  // namespace bbneat::dos

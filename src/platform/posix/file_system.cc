@@ -210,13 +210,13 @@ std::optional<FileIdentity> PosixFileSystem::identity(FileHandle file) {
   return IdentityOf(info);
 }
 
-std::optional<std::uint64_t> PosixFileSystem::length(FileHandle file) {
+std::optional<FileSize> PosixFileSystem::length(FileHandle file) {
   struct stat info;
   if (!statusOf(file, info)) return std::nullopt;
   return static_cast<std::uint64_t>(info.st_size);
 }
 
-std::optional<std::size_t> PosixFileSystem::readAt(FileHandle file, std::uint64_t offset,
+std::optional<std::size_t> PosixFileSystem::readAt(FileHandle file, FileSize offset,
                                                    std::span<std::uint8_t> into) {
   std::size_t got = 0;
   while (got < into.size()) {
@@ -242,7 +242,7 @@ bool PosixFileSystem::write(FileHandle file, std::string_view bytes) {
   return WriteAll(Descriptor(file), bytes);
 }
 
-bool PosixFileSystem::cutTo(FileHandle file, std::uint64_t length) {
+bool PosixFileSystem::cutTo(FileHandle file, FileSize length) {
   struct stat info;
   if (!statusOf(file, info)) return false;
   if (!S_ISREG(info.st_mode)) return true;  // devices and pipes have no length to cut

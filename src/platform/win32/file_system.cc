@@ -118,13 +118,13 @@ std::optional<FileIdentity> Win32FileSystem::identity(FileHandle file) {
   return IdentityOf(Handle(file));
 }
 
-std::optional<std::uint64_t> Win32FileSystem::length(FileHandle file) {
+std::optional<FileSize> Win32FileSystem::length(FileHandle file) {
   LARGE_INTEGER size;
   if (!::GetFileSizeEx(Handle(file), &size)) return std::nullopt;
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
-std::optional<std::size_t> Win32FileSystem::readAt(FileHandle file, std::uint64_t offset,
+std::optional<std::size_t> Win32FileSystem::readAt(FileHandle file, FileSize offset,
                                                    std::span<std::uint8_t> into) {
   std::size_t got = 0;
   while (got < into.size()) {
@@ -160,7 +160,7 @@ bool Win32FileSystem::write(FileHandle file, std::string_view bytes) {
   return true;
 }
 
-bool Win32FileSystem::cutTo(FileHandle file, std::uint64_t length) {
+bool Win32FileSystem::cutTo(FileHandle file, FileSize length) {
   HANDLE handle = Handle(file);
   // Devices (NUL, CON, a port) have no length to cut.
   if (::GetFileType(handle) != FILE_TYPE_DISK) return true;

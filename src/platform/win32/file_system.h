@@ -16,12 +16,12 @@ class Win32FileSystem final : public FileSystem {
                   bool createWhenMissing) override;
 
   std::optional<FileIdentity> identity(FileHandle file) override;
-  std::optional<std::uint64_t> length(FileHandle file) override;
-  std::optional<std::size_t> readAt(FileHandle file, std::uint64_t offset,
+  std::optional<FileSize> length(FileHandle file) override;
+  std::optional<std::size_t> readAt(FileHandle file, FileSize offset,
                                     std::span<std::uint8_t> into) override;
   void holdTerminationUntilClosed(FileHandle file) override;
   bool write(FileHandle file, std::string_view bytes) override;
-  bool cutTo(FileHandle file, std::uint64_t length) override;
+  bool cutTo(FileHandle file, FileSize length) override;
   bool close(FileHandle file) override;
 };
 
