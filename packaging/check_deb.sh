@@ -100,26 +100,16 @@ gzip -t "$scratch/unpacked/usr/share/man/man1/bbneat.1.gz" || fail "the manual p
 grep -q "^\.TH BBNEAT 1 .*\"bbneat $version\"" <<<"$(zcat "$scratch/unpacked/usr/share/man/man1/bbneat.1.gz")" ||
   fail "the manual page does not name version $version"
 
-# The licence, in Debian's machine-readable copyright format: a header, the
-# copyright holder and the terms of LICENSE, word for word.
-copyright="$scratch/unpacked/usr/share/doc/bbneat/copyright"
-[[ $(head -n1 "$copyright") == "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ]] ||
-  fail "the copyright file does not name its format"
-license_copyright=$(sed -n 's/^Copyright (c) //p' "$source_dir/LICENSE")
-grep -qxF "Copyright: $license_copyright" "$copyright" ||
-  fail "the copyright file does not name '$license_copyright'"
-[[ $(grep -c '^License: Expat$' "$copyright") == 2 ]] ||
-  fail "the copyright file does not give the files and the terms the Expat (MIT) licence"
-terms=$(awk '/^License: Expat$/ { n++; next }
-  n == 2 && /^ / { line = substr($0, 2); print (line == "." ? "" : line) }' "$copyright")
-[[ $terms == "$(sed '1,/^Copyright (c)/d' "$source_dir/LICENSE" | sed '1{/^$/d}')" ]] ||
-  fail "the licence terms in the copyright file differ from LICENSE"
+# The licence, in Debian's machine-readable copyright format: the copyright
+# holder and the terms of LICENSE, word for word.
+"$source_dir/packaging/check_copyright.sh" "$scratch/unpacked/usr/share/doc/bbneat/copyright" \
+  "$source_dir/LICENSE" >/dev/null || fail "the copyright file is not the licence (above)"
 
 # The changelog: Debian's format, compressed, its latest entry this version.
 changelog="$scratch/unpacked/usr/share/doc/bbneat/changelog.gz"
 gzip -t "$changelog" || fail "changelog.gz is not valid gzip"
 zcat "$changelog" >"$scratch/changelog"
-cmp -s "$scratch/changelog" "$source_dir/changelog" || fail "changelog.gz is not the project's changelog"
+cmp -s "$scratch/changelog" "$source_dir/debian/changelog" || fail "changelog.gz is not the project's changelog"
 [[ $(dpkg-parsechangelog -l "$scratch/changelog" -S Version) == "$version" ]] ||
   fail "the changelog's latest entry is not version $version"
 
