@@ -24,7 +24,7 @@ jobs=$(nproc)
 # Started from a make target: the builds below pick their own parallelism.
 unset MAKEFLAGS MFLAGS MAKELEVEL
 
-step() { printf '\n=== %s\n' "$*"; }
+step() { printf '\n=== %s (at %d s)\n' "$*" "$SECONDS"; }
 die() { echo "release: $*" >&2; exit 1; }
 
 changelog_version=$(dpkg-parsechangelog -l debian/changelog -S Version)
@@ -187,3 +187,4 @@ done
   xargs -0 sha256sum -- >SHA256SUMS)
 (cd "$dist" && sha256sum -c --strict --quiet SHA256SUMS)
 ls -l "$dist"
+echo "release: $version in $dist after $SECONDS s"
