@@ -69,7 +69,7 @@ declare -A program_build=([$(dpkg-deb -f "$package" Architecture)]=build-release
 
 # The cross builds. Their tests run under an emulator, each a process of its
 # own waiting mostly on the emulator's start, so as many run at once as
-# there are cores.
+# there are cores (DOSBox's as many as the dos preset says).
 for preset in windows windows-x86 linux-arm64 linux-armhf dos; do
   step "$preset"
   cmake --preset "$preset" -DBBNEAT_WERROR=ON
@@ -139,7 +139,8 @@ declare -A linux_system=(
 place=10
 for architecture in "$native" $(printf '%s\n' "${!cpack_deb[@]}" | grep -vx "$native" | sort); do
   step "Debian package for $architecture from debian/"
-  options="${DEB_BUILD_OPTIONS:-} parallel=$jobs"
+  options=${DEB_BUILD_OPTIONS:-}
+  [[ " $options " == *" parallel="* ]] || options="$options parallel=$jobs"
   if [[ $architecture == "$native" ]]; then
     build_package=(dpkg-buildpackage)
   else
