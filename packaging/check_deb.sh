@@ -1,24 +1,35 @@
 #!/usr/bin/env bash
 # Checks the Debian package that CPack made in a build directory: its
 # metadata, its file list, its copyright and changelog, what lintian finds,
-# that it installs into a scratch root, and that the installed program runs
+# that it installs into a scratch root, that the installed program runs
 # there, and copied alone into an empty root, and writes the same screen as
-# the program that was built. A package for another architecture is run
-# under the build's emulator (qemu-user), and with REFERENCE_BBNEAT, a
+# the program that was built, and that the source package's autopkgtests
+# pass against what was installed. A package for another architecture is
+# run under the build's emulator (qemu-user), and with REFERENCE_BBNEAT, a
 # program built for this machine, also checked against that one's screen.
+# With --deb, the package checked is DEB (one that dpkg-buildpackage made
+# from debian/), against the program of BUILD_DIR, a build for the same
+# architecture.
 #
-#   packaging/check_deb.sh BUILD_DIR [REFERENCE_BBNEAT]
+#   packaging/check_deb.sh [--deb DEB] BUILD_DIR [REFERENCE_BBNEAT]
 set -euo pipefail
 
-usage="usage: check_deb.sh BUILD_DIR [REFERENCE_BBNEAT]"
+usage="usage: check_deb.sh [--deb DEB] BUILD_DIR [REFERENCE_BBNEAT]"
+deb=
+if [[ ${1-} == --deb ]]; then
+  deb=$(realpath "${2:?$usage}")
+  shift 2
+fi
 build=$(cd "${1:?$usage}" && pwd)
 reference=${2:+$(realpath "$2")}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 sample="$source_dir/sample/data"
 shopt -s nullglob
-debs=("$build"/bbneat_*.deb)
-((${#debs[@]} == 1)) || { echo "expected one bbneat_*.deb in $build, found ${#debs[@]}" >&2; exit 1; }
-deb=${debs[0]}
+if [[ -z $deb ]]; then
+  debs=("$build"/bbneat_*.deb)
+  ((${#debs[@]} == 1)) || { echo "expected one bbneat_*.deb in $build, found ${#debs[@]}" >&2; exit 1; }
+  deb=${debs[0]}
+fi
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -100,32 +111,22 @@ gzip -t "$scratch/unpacked/usr/share/man/man1/bbneat.1.gz" || fail "the manual p
 grep -q "^\.TH BBNEAT 1 .*\"bbneat $version\"" <<<"$(zcat "$scratch/unpacked/usr/share/man/man1/bbneat.1.gz")" ||
   fail "the manual page does not name version $version"
 
-# The licence, in Debian's machine-readable copyright format: a header, the
-# copyright holder and the terms of LICENSE, word for word.
-copyright="$scratch/unpacked/usr/share/doc/bbneat/copyright"
-[[ $(head -n1 "$copyright") == "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ]] ||
-  fail "the copyright file does not name its format"
-license_copyright=$(sed -n 's/^Copyright (c) //p' "$source_dir/LICENSE")
-grep -qxF "Copyright: $license_copyright" "$copyright" ||
-  fail "the copyright file does not name '$license_copyright'"
-[[ $(grep -c '^License: Expat$' "$copyright") == 2 ]] ||
-  fail "the copyright file does not give the files and the terms the Expat (MIT) licence"
-terms=$(awk '/^License: Expat$/ { n++; next }
-  n == 2 && /^ / { line = substr($0, 2); print (line == "." ? "" : line) }' "$copyright")
-[[ $terms == "$(sed '1,/^Copyright (c)/d' "$source_dir/LICENSE" | sed '1{/^$/d}')" ]] ||
-  fail "the licence terms in the copyright file differ from LICENSE"
+# The licence, in Debian's machine-readable copyright format: the copyright
+# holder and the terms of LICENSE, word for word.
+"$source_dir/packaging/check_copyright.sh" "$scratch/unpacked/usr/share/doc/bbneat/copyright" \
+  "$source_dir/LICENSE" >/dev/null || fail "the copyright file is not the licence (above)"
 
 # The changelog: Debian's format, compressed, its latest entry this version.
 changelog="$scratch/unpacked/usr/share/doc/bbneat/changelog.gz"
 gzip -t "$changelog" || fail "changelog.gz is not valid gzip"
 zcat "$changelog" >"$scratch/changelog"
-cmp -s "$scratch/changelog" "$source_dir/changelog" || fail "changelog.gz is not the project's changelog"
+cmp -s "$scratch/changelog" "$source_dir/debian/changelog" || fail "changelog.gz is not the project's changelog"
 [[ $(dpkg-parsechangelog -l "$scratch/changelog" -S Version) == "$version" ]] ||
   fail "the changelog's latest entry is not version $version"
 
 # What Debian's own checker finds: no error and no warning.
 if command -v lintian >/dev/null; then
-  findings=$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1) ||
+  findings=$(lintian --pedantic --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1) ||
     fail "lintian reports errors or warnings"
   grep -v '^running with root privileges' <<<"$findings" || true
 else
@@ -167,6 +168,30 @@ if [[ -n $reference ]]; then
     fail "the installed program writes another screen than $reference"
 fi
 cmp "$sample/history.dat" "$scratch/run-installed/history.dat" || fail "the history changed"
+
+# The source package's autopkgtests, as autopkgtest runs them (in the source
+# tree, failing on a status other than 0 or on anything written to standard
+# error), against the program and documentation installed above; a program
+# for another architecture through a script that starts its emulator.
+installed_bbneat=$root/usr/bin/bbneat
+if ((${#emulator[@]})); then
+  installed_bbneat=$scratch/bbneat-emulated
+  printf '#!/bin/sh\nexec %s "$@"\n' "$(printf '%q ' "${emulator[@]}" "$root/usr/bin/bbneat")" >"$installed_bbneat"
+  chmod 755 "$installed_bbneat"
+fi
+tests=$(sed -n 's/^Tests: *//p' "$source_dir/debian/tests/control" | tr ',' ' ')
+[[ -n ${tests// /} ]] || fail "debian/tests/control names no test"
+for test in $tests; do
+  mkdir "$scratch/autopkgtest-$test"
+  status=0
+  (cd "$source_dir" && BBNEAT=$installed_bbneat BBNEAT_DOC=$root/usr/share/doc/bbneat \
+     AUTOPKGTEST_TMP=$scratch/autopkgtest-$test "debian/tests/$test" \
+     </dev/null >"$scratch/autopkgtest.out" 2>"$scratch/autopkgtest.err") || status=$?
+  if ((status)) || [[ -s $scratch/autopkgtest.err ]]; then
+    cat "$scratch/autopkgtest.out" "$scratch/autopkgtest.err" >&2
+    fail "autopkgtest $test: exit status $status$([[ -s $scratch/autopkgtest.err ]] && echo ', and output on standard error')"
+  fi
+done
 
 # Copied alone into an otherwise empty root: no loader, no libraries, no /dev.
 jail="$scratch/alone"

@@ -8,14 +8,6 @@ configure_file(${PROJECT_SOURCE_DIR}/doc/bbneat.1.in ${BBNEAT_MANUAL} @ONLY)
 set(BBNEAT_PACKAGE_CONTACT "bbneat developers <bbneat@example.org>"
   CACHE STRING "Maintainer named in the packages")
 
-# The licence, as every package carries it.
-file(READ ${PROJECT_SOURCE_DIR}/LICENSE BBNEAT_LICENSE)
-if(NOT BBNEAT_LICENSE MATCHES "\nCopyright \\(c\\) ([^\n]+)\n\n(.+)$")
-  message(FATAL_ERROR "LICENSE has no copyright line followed by the terms")
-endif()
-set(BBNEAT_COPYRIGHT "${CMAKE_MATCH_1}")
-string(STRIP "${CMAKE_MATCH_2}" BBNEAT_LICENSE_TERMS)
-
 if(WIN32)
   # A Windows sysop unpacks one folder and finds the program beside a plain
   # text guide, the event batch and the licence, all with the CR LF line
@@ -55,13 +47,9 @@ else()
     examples/crontab
     DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
-  # Debian's machine-readable copyright file: the terms as one paragraph,
-  # each line indented by a blank and each empty line a lone full stop.
-  string(REPLACE "\n\n" "\n.\n" terms "${BBNEAT_LICENSE_TERMS}")
-  string(REPLACE "\n" "\n " BBNEAT_COPYRIGHT_TERMS " ${terms}")
-  configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in
-    ${PROJECT_BINARY_DIR}/copyright @ONLY)
-  install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # The licence in Debian's machine-readable format, the same file that the
+  # Debian source package installs.
+  install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
   # What lintian must be told about a program that needs no shared library.
   if(BBNEAT_STATIC_PIE)
     set(overrides lintian-overrides.static-pie)
@@ -74,7 +62,7 @@ else()
   endif()
 
   set(BBNEAT_CHANGELOG ${PROJECT_BINARY_DIR}/changelog)
-  configure_file(${PROJECT_SOURCE_DIR}/changelog ${BBNEAT_CHANGELOG} COPYONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/debian/changelog ${BBNEAT_CHANGELOG} COPYONLY)
   find_program(BBNEAT_GZIP gzip)
   if(BBNEAT_GZIP)
     # Installed compressed, as man reads manuals and as Debian's packages

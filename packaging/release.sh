@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# A release: the program for every system configured, built with warnings
+# as errors, tested and packed, each package checked as CI checks it; the
+# Debian source package built from debian/, linted, and the Linux packages
+# built from it (tested natively, cross-built for ARM) and compared with
+# CPack's; then the checked packages, the source package, SHA256SUMS and
+# RELEASE.TXT put in DIST_DIR. Run by `cmake --workflow --preset release`.
+#
+# Build directories are reused: those of the presets, build-release for
+# Linux on this machine, and build-deb (made anew) for the Debian builds,
+# which write their results beside the copy of the source they build in.
+# DEB_BUILD_OPTIONS is honoured (nocheck skips the tests of the Debian build).
+#
+#   packaging/release.sh VERSION DIST_DIR
+set -euo pipefail
+usage="usage: release.sh VERSION DIST_DIR"
+version=${1:?$usage}
+dist=${2:?$usage}
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+cd "$source_dir"
+mkdir -p "$dist"
+dist=$(cd "$dist" && pwd)
+jobs=$(nproc)
+# Started from a make target: the builds below pick their own parallelism.
+unset MAKEFLAGS MFLAGS MAKELEVEL
+
+step() { printf '\n=== %s (at %d s)\n' "$*" "$SECONDS"; }
+die() { echo "release: $*" >&2; exit 1; }
+
+changelog_version=$(dpkg-parsechangelog -l debian/changelog -S Version)
+[[ $changelog_version == "$version" ]] ||
+  die "debian/changelog's latest entry is $changelog_version, the project is $version"
+
+# cpack_package DIR CPACK_ARGS...: packs (cpack run in DIR), failing on any
+# warning cpack prints, and sets package to the one file cpack reports it
+# made.
+cpack_package() {
+  local dir=$1 log
+  shift
+  log=$(cd "$dir" && cpack "$@" 2>&1) || { echo "$log" >&2; die "cpack $* failed"; }
+  echo "$log"
+  if grep -qiE 'warning|not set' <<<"$log"; then
+    die "cpack $* warned (above)"
+  fi
+  mapfile -t made < <(sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p' <<<"$log")
+  ((${#made[@]} == 1)) || die "cpack $* made ${#made[@]} packages, expected one"
+  package=${made[0]}
+}
+
+# The files of the release, each with the system it is for, listed in the
+# notes in the order of their places: Linux, Windows, DOS, the source.
+declare -a released=() systems=()
+release_file() {
+  released[$1]=$2
+  systems[$1]=$3
+}
+
+# Linux on this machine: the program the other systems' screens are
+# compared with, and CPack's package that debian/'s is compared with. Its
+# tests run in the Debian build below.
+step "Linux $(dpkg --print-architecture): build-release"
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBBNEAT_WERROR=ON
+cmake --build build-release -j "$jobs"
+cpack_package build-release -G DEB
+packaging/check_deb.sh build-release
+reference=build-release/bbneat
+declare -A cpack_deb=([$(dpkg-deb -f "$package" Architecture)]=$package)
+declare -A program_build=([$(dpkg-deb -f "$package" Architecture)]=build-release)
+
+# The cross builds. Their tests run under an emulator, each a process of its
+# own waiting mostly on the emulator's start, so as many run at once as
+# there are cores (DOSBox's as many as the dos preset says).
+for preset in windows windows-x86 linux-arm64 linux-armhf dos; do
+  step "$preset"
+  cmake --preset "$preset" -DBBNEAT_WERROR=ON
+  cmake --build --preset "$preset" -j "$jobs"
+  if [[ $preset == dos ]]; then
+    ctest --preset "$preset"
+  else
+    ctest --preset "$preset" -j "$jobs"
+  fi
+  cpack_package . --preset "$preset"
+  case $preset in
+    windows)
+      packaging/check_zip.sh "build-$preset" "$reference"
+      release_file 20 "$package" "64-bit Windows, Vista or later" ;;
+    windows-x86)
+      packaging/check_zip.sh "build-$preset" "$reference"
+      release_file 21 "$package" "32-bit Windows, Vista or later" ;;
+    linux-*)
+      packaging/check_deb.sh "build-$preset" "$reference"
+      architecture=$(dpkg-deb -f "$package" Architecture)
+      cpack_deb[$architecture]=$package
+      program_build[$architecture]=build-$preset ;;
+    dos)
+      packaging/check_dos_zip.sh "build-$preset" "$reference"
+      release_file 30 "$package" "DOS 3.0 or later on a 386 or later (DOSBox, FreeDOS)" ;;
+  esac
+done
+
+# The Debian source package, from the files git tracks (as they are in the
+# work tree), or from the whole tree less what builds leave where there is
+# no git.
+step "Debian source package"
+debian_build=$source_dir/build-deb
+rm -rf "$debian_build"
+stage=$debian_build/stage/bbneat-$version
+mkdir -p "$stage"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git ls-files -z --cached | while IFS= read -r -d '' file; do
+    [[ -e $file || -L $file ]] && printf '%s\0' "$file"
+  done | tar -c --null -T - | tar -x -C "$stage"
+else
+  tar -c --exclude-vcs --exclude='./build*' --exclude=./dist --exclude='./obj-*' \
+    --exclude=./debian/.debhelper --exclude=./debian/bbneat --exclude=./debian/tmp . | tar -x -C "$stage"
+fi
+(cd "$debian_build" && dpkg-source -b "stage/bbneat-$version")
+dsc=$debian_build/bbneat_$version.dsc
+linted=0
+findings=$(lintian --pedantic --fail-on error,warning --tag-display-limit 0 "$dsc" 2>&1) || linted=$?
+grep -v '^running with root privileges' <<<"$findings" || true
+((linted == 0)) || die "lintian reports errors or warnings in the source package (above)"
+# Built from the source package as a Debian maintainer would. It is
+# unsigned (-us), which dpkg-source warns of as it unpacks.
+extracted=$(cd "$debian_build" && dpkg-source -x "$dsc" "bbneat-$version" 2>&1) ||
+  { echo "$extracted" >&2; die "dpkg-source cannot unpack $dsc"; }
+grep -v 'extracting unsigned source package' <<<"$extracted" || true
+release_file 40 "$dsc" "Debian source package, with the .tar.xz beside it"
+release_file 41 "$debian_build/bbneat_$version.tar.xz" "Debian source package, with the .dsc beside it"
+
+# The Linux packages from the source package: this machine's with its tests
+# (unless DEB_BUILD_OPTIONS says nocheck), the others cross-built without.
+native=$(dpkg --print-architecture)
+declare -A linux_system=(
+  [amd64]="Linux on an x86-64 PC"
+  [arm64]="Linux on 64-bit ARM: a Raspberry Pi 3 or later with a 64-bit system"
+  [armhf]="Linux on 32-bit ARMv7: a Raspberry Pi 2 or later with a 32-bit system"
+)
+place=10
+for architecture in "$native" $(printf '%s\n' "${!cpack_deb[@]}" | grep -vx "$native" | sort); do
+  step "Debian package for $architecture from debian/"
+  options=${DEB_BUILD_OPTIONS:-}
+  [[ " $options " == *" parallel="* ]] || options="$options parallel=$jobs"
+  if [[ $architecture == "$native" ]]; then
+    build_package=(dpkg-buildpackage)
+  else
+    # The compilers named, as dpkg-architecture otherwise warns that the
+    # default one builds for this machine.
+    triplet=$(dpkg-architecture -a "$architecture" -q DEB_HOST_GNU_TYPE 2>/dev/null)
+    options="nocheck $options"
+    build_package=(env "CC=$triplet-gcc" "CXX=$triplet-g++" dpkg-buildpackage -a "$architecture" -Pcross,nocheck)
+  fi
+  (cd "$debian_build/bbneat-$version" && DEB_BUILD_OPTIONS=${options# } "${build_package[@]}" -us -uc -b)
+  deb=$debian_build/bbneat_${version}_$architecture.deb
+  packaging/check_deb.sh --deb "$deb" "${program_build[$architecture]}" "$reference"
+  packaging/compare_debs.sh "$deb" "${cpack_deb[$architecture]}"
+  release_file $((place++)) "$deb" "${linux_system[$architecture]:-Linux on $architecture}"
+done
+
+step "$dist"
+find "$dist" -mindepth 1 -delete
+for file in "${released[@]}"; do
+  cp "$file" "$dist/"
+done
+# The notes, with CR LF line ends, which Notepad on older Windows and DOS
+# need to show the lines apart.
+{
+  echo "bbneat $version"
+  echo
+  echo "Which file is for which system:"
+  echo
+  for i in "${!released[@]}"; do
+    printf '  %s\n      %s\n' "$(basename "${released[$i]}")" "${systems[$i]}"
+  done
+  echo
+  echo "A .deb installs with: sudo apt install ./FILE. Each .zip holds a README.TXT."
+  echo
+  echo "Each file's SHA-256 checksum is in SHA256SUMS. To check a download:"
+  echo "  Linux:   sha256sum -c --ignore-missing SHA256SUMS"
+  echo "  Windows: certutil -hashfile FILE SHA256"
+  echo "           (the checksum it prints, blanks aside, is FILE's in SHA256SUMS)"
+  echo
+  echo "Changes in this release:"
+  echo
+  sed -n '1,/^ -- /p' debian/changelog
+} | sed 's/$/\r/' >"$dist/RELEASE.TXT"
+(cd "$dist" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%P\0' | sort -z |
+  xargs -0 sha256sum -- >SHA256SUMS)
+(cd "$dist" && sha256sum -c --strict --quiet SHA256SUMS)
+ls -l "$dist"
+echo "release: $version in $dist after $SECONDS s"
