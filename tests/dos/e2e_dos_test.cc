@@ -965,9 +965,58 @@ TEST_F(DosEndToEndTest, SharingConflictsFailTheRun) {
 }
 
 TEST_F(DosEndToEndTest, BreakKeysDoNotStopTheRun) {
-  GTEST_SKIP() << "DOSBox's DOS does not look for Ctrl-C or Ctrl-Break during DOS calls, so no "
-                  "key can stop a program here with or without the program's break handler; "
-                  "that the break-checking setting is put back is checked in every run";
+  if (Under(Emulator::dosbox)) {
+    GTEST_SKIP() << "DOSBox's DOS does not look for Ctrl-C or Ctrl-Break during DOS calls, so no "
+                    "key can stop a program here with or without the program's break handler; "
+                    "that the break-checking setting is put back is checked in every run";
+  }
+  // The keys are waiting from the program's first DOS call on. With break
+  // checking on, DOS looks for them at each call, and would hand them to
+  // the Ctrl-C handler the program inherited (the shell's, which stops it)
+  // unless the program has put its own in first or turned the checking off;
+  // CPROBE.COM's stand-in for the shell's notes it instead.
+  struct Case {
+    std::string keys;
+    bool breakChecking;
+    bool redirected;
+  };
+  const Case cases[] = {{"C", true, false}, {"B", true, false}, {"CB", true, true},
+                        {"C", false, false}, {"B", false, true}};
+  DosSession dos;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    std::string directory = CaseDirectory('K', i);
+    dos.sampleHistoryIn(directory);
+    DosRun run(" stats.ans", directory);
+    run.pressing(c.keys);
+    if (!c.breakChecking) run.breakCheckingOff();
+    if (c.redirected) run.toFile();
+    dos.add(run);
+  }
+  std::vector<DosRunResult> runs = dos.start();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    std::string label = c.keys + (c.breakChecking ? ", break checking on" : ", off");
+    EXPECT_EQ(runs[i].screen.breakDuringFunction, 0)
+        << label << ": a break key reached the inherited handler during DOS function "
+        << std::hex << runs[i].screen.breakDuringFunction;
+    if (c.redirected) {
+      EXPECT_TRUE(SameBytes(PlainText(BannerLines("Outputting: STATS.ANS")), runs[i].output)) << label;
+    } else {
+      // With checking back on, DOS meets the key at the program's exit
+      // call, the run done, and echoes it below "Done...".
+      std::vector<ScreenLine> shown = BannerLines("Outputting: STATS.ANS");
+      if (c.breakChecking) shown.push_back({"^C"});
+      EXPECT_TRUE(ScreenShows(runs[i].screen, shown)) << label;
+    }
+    if (!c.breakChecking) {
+      bool waiting = c.keys == "C" ? runs[i].screen.keysLeft > 0 : runs[i].screen.breakBitLeft;
+      EXPECT_TRUE(waiting) << label << ": the key is no longer waiting after the run";
+    }
+    EXPECT_TRUE(SameBytes(ExpectedSampleScreen(),
+                          ReadFileBytes(dos / CaseDirectory('K', i) / "STATS.ANS")))
+        << label;
+  }
 }
 
 TEST_F(DosEndToEndTest, LongPathsUpToTheCommandTailsLimit) {

@@ -73,21 +73,26 @@ CommandLineText RawArgumentText() {
 }  // namespace
 
 void RunOnSystem(int, char**, RunFunction run) {
-  FillClosedStandardHandles();
+  // A break key may be waiting already. With checking on, DOS looks for one
+  // at the start of almost every call and hands it to the Ctrl-C handler
+  // this program inherited, the shell's, which stops it: so checking goes
+  // off first, by the one call that DOS never checks, and the handlers are
+  // set before any call that could meet the key.
+  std::uint8_t savedBreakChecking = BreakChecking();
+  SetBreakChecking(0);
   Vector savedBreakHandler = GetVector(0x23);
   Vector savedCriticalErrorHandler = GetVector(0x24);
-  std::uint8_t savedBreakChecking = BreakChecking();
   SetVector(0x23, OwnHandler(dos::bbneat_ignore_break));
   SetVector(0x24, OwnHandler(dos::bbneat_fail_critical_error));
-  SetBreakChecking(0);
+  FillClosedStandardHandles();
   {
     dos::DosConsole console;
     dos::DosFileSystem files;
     run(console, files, RawArgumentText());
   }
-  SetBreakChecking(savedBreakChecking);
   SetVector(0x24, savedCriticalErrorHandler);
   SetVector(0x23, savedBreakHandler);
+  SetBreakChecking(savedBreakChecking);
 }
 
 }  // namespace bbneat
