@@ -1098,6 +1098,30 @@ TEST_F(DosEndToEndTest, RunsWhereDosReportsVersion330) {
   EXPECT_EQ(NamesIn(dos / "EMPTY"), std::vector<std::string>{"HISTORY.DAT"});
 }
 
+TEST_F(DosEndToEndTest, TheClockDeviceIsRefusedAndTheTimeKept) {
+  if (Under(Emulator::dosbox)) {
+    GTEST_SKIP() << "DOSBox's DOS has no clock device: CLOCK$ is a file name there";
+  }
+  // Written to, the clock driver takes the bytes as a new date and time;
+  // the probe counts every write to it (none, in every run).
+  const std::string tails[] = {" clock$", " CLOCK$", " c:\\data\\clock$", " clock$.ans",
+                               " \\dev\\clock$", " ..\\clock$"};
+  DosSession dos;
+  dos.sampleHistoryIn("DATA");
+  for (const std::string& tail : tails) dos.add(DosRun(tail).toFile());
+  std::vector<DosRunResult> runs = dos.start();
+  for (std::size_t i = 0; i < std::size(tails); ++i) {
+    const ScreenDump& screen = runs[i].screen;
+    EXPECT_TRUE(SameBytes(PlainText(kUsageLines), runs[i].output)) << tails[i];
+    // A run takes well under the minute; a clock set from the screen's
+    // bytes is years away.
+    EXPECT_GE(screen.dosSeconds, screen.before.dosSeconds) << tails[i];
+    EXPECT_LE(screen.dosSeconds, screen.before.dosSeconds + 60) << tails[i];
+  }
+  EXPECT_EQ(ReadFileBytes(dos / "DATA" / "history.dat"), HistoryOf(365, SampleDay()));
+  EXPECT_EQ(NamesIn(dos / "DATA"), std::vector<std::string>{"history.dat"});
+}
+
 TEST_F(DosEndToEndTest, NoFreeFileFailsTheRunAndLeavesTheHistory) {
   if (Under(Emulator::dosbox)) {
     GTEST_SKIP() << "DOSBox's DOS has a file table of fixed size, which no FILES= makes smaller";

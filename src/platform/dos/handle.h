@@ -58,7 +58,9 @@ DosResult<std::uint32_t> SeekHandle(std::uint16_t handle, std::uint8_t whence, s
 DosResult<std::uint16_t> DeviceInformation(std::uint16_t handle);
 
 inline constexpr std::uint16_t kIsDevice = 0x80;
+// For a device only: the low bits of a file's word are its drive.
 inline constexpr std::uint16_t kIsConsoleOutput = 0x02;
+inline constexpr std::uint16_t kIsClock = 0x08;
 
 // Writes all the bytes; false on an error or a short write.
 bool WriteAll(std::uint16_t handle, std::string_view bytes);
