@@ -1149,5 +1149,34 @@ TEST_F(DosEndToEndTest, NoFreeFileFailsTheRunAndLeavesTheHistory) {
   }
 }
 
+TEST_F(DosEndToEndTest, TheCriticalErrorHandlerAnswersOnlyWhatDosAllows) {
+  // DOS lets a call fail only where AH bit 3 says so; anywhere else the one
+  // answer that neither waits nor goes on past the error is "abort", after
+  // which DOS ends the program at once. An internal error ends it too.
+  DosSession dos;
+  fs::copy_file(CRITPROB_COM, dos / "CRITPROB.COM");
+  dos.add(DosRun(" C:\\ON.OUT", "").startingInstead("C:\\CRITPROB.COM"));
+  dos.add(DosRun(" C:\\OFF.OUT", "").startingInstead("C:\\CRITPROB.COM").breakCheckingOff());
+  std::vector<DosRunResult> runs = dos.start();
+  for (const char* name : {"ON.OUT", "OFF.OUT"}) {
+    const int found = std::string(name) == "ON.OUT" ? 1 : 0;
+    std::string results = fs::exists(dos / name) ? ReadFileBytes(dos / name) : "";
+    ASSERT_EQ(results.size(), 3u * 13) << name;
+    for (std::size_t at = 0; at < results.size(); at += 3) {
+      int question = static_cast<std::uint8_t>(results[at]);
+      bool failAllowed = (question & 0x08) != 0;
+      EXPECT_EQ(results[at + 1], failAllowed ? 3 : 2)
+          << name << ", AH " << std::hex << question << ": the answer, 3 fail or 2 abort";
+      EXPECT_EQ(results[at + 2], failAllowed ? 0 : found)
+          << name << ", AH " << std::hex << question << ": break checking after the answer";
+    }
+  }
+  // Every run's break-checking setting and vectors are checked as put back.
+  for (const DosRunResult& run : runs) {
+    ASSERT_TRUE(run.screen.recorded);
+    EXPECT_NE(run.screen.characters.find("bbneat: internal error"), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace bbneat::testing

@@ -20,6 +20,7 @@ namespace {
 using dos::IntCall;
 using dos::ProgramRegisters;
 using dos::Registers;
+using dos::SetBreakChecking;
 using dos::Word;
 
 struct Vector {
@@ -43,8 +44,6 @@ void SetVector(std::uint8_t number, Vector handler) {
 Vector OwnHandler(const char* handler) { return {dos::bbneat_program_segment, dos::Near(handler)}; }
 
 std::uint8_t BreakChecking() { return dos::DosCall(0x3300).dl(); }
-
-void SetBreakChecking(std::uint8_t on) { dos::DosCall(0x3301, 0, 0, on); }
 
 // A program may be started with a standard handle closed (its parent closed
 // it before EXEC). DOS gives the next open the lowest free handle, so the
@@ -78,7 +77,7 @@ void RunOnSystem(int, char**, RunFunction run) {
   // this program inherited, the shell's, which stops it: so checking goes
   // off first, by the one call that DOS never checks, and the handlers are
   // set before any call that could meet the key.
-  std::uint8_t savedBreakChecking = BreakChecking();
+  dos::bbneat_break_checking_found = BreakChecking();
   SetBreakChecking(0);
   Vector savedBreakHandler = GetVector(0x23);
   Vector savedCriticalErrorHandler = GetVector(0x24);
@@ -92,7 +91,7 @@ void RunOnSystem(int, char**, RunFunction run) {
   }
   SetVector(0x24, savedCriticalErrorHandler);
   SetVector(0x23, savedBreakHandler);
-  SetBreakChecking(savedBreakChecking);
+  SetBreakChecking(dos::bbneat_break_checking_found);
 }
 
 }  // namespace bbneat
