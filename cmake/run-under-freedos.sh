@@ -27,7 +27,7 @@ set -euo pipefail
 usage="usage: run-under-freedos.sh --image FLOPPY --exit-helper QEXIT.COM [--config LINE]... [--drive-b empty|write-protected] FOLDER [BATCH]"
 die() { echo "run-under-freedos.sh: $*" >&2; exit 1; }
 
-image= exit_helper= drive_b= config=()
+image='' exit_helper='' drive_b='' config=()
 while (($#)); do
   case $1 in
     --image) image=${2:?$usage}; shift 2 ;;
@@ -38,7 +38,7 @@ while (($#)); do
     *) break ;;
   esac
 done
-(($# >= 1 && $# <= 2)) && [[ -n $image && -n $exit_helper ]] || die "$usage"
+if (($# < 1 || $# > 2)) || [[ -z $image || -z $exit_helper ]]; then die "$usage"; fi
 [[ -f $image ]] || die "no FreeDOS boot floppy at $image"
 [[ -f $exit_helper ]] || die "no exit helper at $exit_helper"
 case $drive_b in '' | empty | write-protected) ;; *) die "$usage" ;; esac
@@ -78,6 +78,7 @@ printf '\x55\xaa' | dd of="$disk" bs=1 seek=510 conv=notrunc status=none
 mkfs.fat -F 16 --offset 63 -h 63 -g 16/63 "$disk" $(((32 * 16 * 63 - 63) / 2)) >/dev/null
 c="$disk@@$((63 * 512))"
 
+# shellcheck disable=SC2016 # the characters DOS allows in a name, $ among them
 name_83='^[A-Z0-9_$~!#%&{}()@^`-]{1,8}(\.[A-Z0-9_$~!#%&{}()@^`-]{1,3})?$'
 while IFS= read -r -d '' path; do
   relative=${path#"$folder"/}
@@ -101,7 +102,7 @@ extract "$scratch/before"
 
 drives=(-drive "file=$floppy,format=raw,if=floppy,index=0")
 case $drive_b in
-  empty) drives+=(-drive if=floppy,index=1) ;;
+  empty) drives+=(-drive "if=floppy,index=1") ;;
   write-protected)
     mkfs.fat -C "$scratch/B.IMG" 1440 >/dev/null
     drives+=(-drive "file=$scratch/B.IMG,format=raw,if=floppy,index=1,readonly=on") ;;
@@ -141,7 +142,7 @@ if ((status != 85)); then
   if grep -q '^0*b8000:' "$scratch/monitor.log"; then
     echo "run-under-freedos.sh: DOS did not finish $batch within $seconds seconds; the screen:" >&2
     # The text page: a word for each cell, the character in its low byte.
-    cells=$(sed -n 's/^0*b8[0-9a-f]*: //p' "$scratch/monitor.log" | tr -s ' \r' '\n\n' |
+    cells=$(sed -n 's/^0*b8[0-9a-f]*: //p' "$scratch/monitor.log" | tr -s ' \r' '\n' |
       awk '/^0x/ { c = substr($0, 5, 2); if (c >= "20" && c <= "7e") printf "\\x%s", c; else printf "." }')
     printf '%b' "$cells" | fold -w 80 | sed 's/ *$//' >&2
     echo >&2
