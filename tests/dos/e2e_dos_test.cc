@@ -112,9 +112,9 @@ struct ScreenState {
 
   static long long DaysFrom1980(int year, int month, int day) {
     static constexpr int kBefore[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-    long long days = day - 1 + kBefore[(month + 11) % 12];
-    if (month > 2 && year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) ++days;
-    for (int y = 1980; y < year; ++y) days += y % 4 == 0 && (y % 100 != 0 || y % 400 == 0) ? 366 : 365;
+    auto leap = [](int y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); };
+    long long days = day - 1 + kBefore[(month + 11) % 12] + (month > 2 && leap(year) ? 1 : 0);
+    for (int y = 1980; y < year; ++y) days += leap(y) ? 366 : 365;
     return days;
   }
 };
@@ -128,7 +128,9 @@ struct ScreenDump : ScreenState {
   bool execFailed = true;
   int exitCode = -1;
   int terminationType = -1;  // 0: its own exit; 1: Ctrl-C; 2: critical error
-  int breakDuringFunction = -1;  // the DOS function a break key stopped in; 0: none
+  // The DOS function during which a break key reached the Ctrl-C handler
+  // the program inherited (CPROBE.COM's stand-in for the shell's); 0: none.
+  int breakDuringFunction = -1;
   int keysLeft = -1;
   bool breakBitLeft = false;
   int clockWrites = -1;  // writes to the clock device
@@ -310,9 +312,10 @@ class DosSession {
     const char* runner = DOSBOX_RUNNER;
     if (Under(Emulator::freedos)) {
       runner = FREEDOS_RUNNER;
-      options.arguments = {"--image", FREEDOS_IMAGE, "--exit-helper", QEXIT_COM};
-      for (const std::string& line : how.config) options.arguments.insert(options.arguments.end(), {"--config", line});
-      if (!how.driveB.empty()) options.arguments.insert(options.arguments.end(), {"--drive-b", how.driveB});
+      std::vector<std::string>& words = options.arguments;
+      words = {"--image", FREEDOS_IMAGE, "--exit-helper", QEXIT_COM};
+      for (const std::string& line : how.config) words.insert(words.end(), {"--config", line});
+      if (!how.driveB.empty()) words.insert(words.end(), {"--drive-b", how.driveB});
       options.secondsAllowed = 90;  // the runner gives up on DOS after 60
     }
     options.arguments.push_back(dir.path().string());
@@ -861,8 +864,9 @@ TEST_F(DosEndToEndTest, TheEventBatchShowsTheBannerAndEndsWithFindsErrorlevel) {
     }
     if (!haveFind) continue;
     std::string rest = screen.characters.substr(said.size() * screen.columns);
-    bool reported = rest.find("BBNEAT did not write C:\\RG\\MISC\\NEAT.ANS; see above.") != std::string::npos;
-    bool errorlevel = rest.find("The event ended with ERRORLEVEL 1.") != std::string::npos;
+    auto shows = [&](const char* text) { return rest.find(text) != std::string::npos; };
+    bool reported = shows("BBNEAT did not write C:\\RG\\MISC\\NEAT.ANS; see above.");
+    bool errorlevel = shows("The event ended with ERRORLEVEL 1.");
     EXPECT_EQ(reported, !goodNight) << "what the batch said after the log";
     EXPECT_EQ(errorlevel, !goodNight) << "the ERRORLEVEL the batch ended with";
   }
