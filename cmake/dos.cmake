@@ -3,8 +3,13 @@
 # (-m16: 32-bit code with operand-size prefixes, run by any 386 or later) and
 # linked by GNU ld into one 64 KB .COM segment. No C or C++ library is linked:
 # dos/runtime.cc gives what the compiler's code calls for. The end-to-end
-# tests run the program under DOSBox; they are labelled "dos".
+# tests run the program under DOSBox, labelled "dos", and on the FreeDOS
+# kernel in qemu, labelled "freedos", when BBNEAT_FREEDOS_IMAGE names a
+# FreeDOS boot floppy (which the project does not carry).
 enable_language(ASM)
+
+set(BBNEAT_FREEDOS_IMAGE "" CACHE FILEPATH
+  "A FreeDOS boot floppy image (KERNEL.SYS and COMMAND.COM) for the freedos tests; empty skips them")
 
 find_program(BBNEAT_OBJCOPY NAMES objcopy ${CMAKE_OBJCOPY} REQUIRED)
 

@@ -3,7 +3,7 @@
 //
 //   CPROBE control-file
 //
-// The control file has six lines:
+// The control file has eight lines:
 //   1. the program to start (a full name, C:\BBNEAT.COM)
 //   2. its command tail, exactly (leading blanks kept), at most 126 bytes
 //   3. a file to send its standard output to, or nothing for the console;
@@ -12,12 +12,25 @@
 //   4. the standard handles to close before it starts ("12"), or nothing
 //   5. the break-checking setting to give it: 0 or 1
 //   6. the dump file to write
+//   7. break keys to press at its first DOS call (probe_hook.S): "C" for
+//      Ctrl-C, "B" for Ctrl-Break, or nothing
+//   8. how many entries of DOS's file table (FILES=) to leave free for it,
+//      the others taken by handles of the probe's own that it does not
+//      inherit; or nothing to take none
 // Before the start the screen is filled with a pattern that no program
 // writes (white on blue letters) and the cursor put at row 10, column 5.
-// The dump then holds, in bytes, the state before the start, whether EXEC
-// failed (1) and the exit code, and the state after it. A state is the
-// break setting, the cursor's row and column, the rows and columns, and
-// every cell of the page as character and attribute, row by row.
+// While it runs, probe_hook.S stands in front of DOS. The dump then holds,
+// in bytes, the state before the start; whether EXEC failed (1), the exit
+// code and how the program ended (DOS's termination type); the DOS function
+// during which a break key reached the Ctrl-C handler the program inherited
+// (0 for none, and none once it calls its exit); how many keys were left in
+// the keyboard buffer and whether the BIOS's break bit was still set; how
+// many writes went to the clock device; then the state after it. A state is the break
+// setting, the DOS version (major, minor), the Ctrl-C and critical-error
+// vectors (INT 23h and 24h, segment and offset, low byte first), the date
+// and time (year as two bytes, month, day, hour, minute, second and
+// hundredths), the cursor's row and column, the rows and columns, and every
+// cell of the page as character and attribute, row by row.
 #include <cstdint>
 #include <string_view>
 
@@ -27,6 +40,12 @@
 extern "C" const unsigned char bbneat_command_tail[128];
 // From the linker script: the memory this program keeps while the other runs.
 extern "C" const char __program_paragraphs[];
+// From probe_hook.S.
+extern "C" std::uint32_t probe_previous_dos;
+extern "C" char probe_keys[8];
+extern "C" std::uint8_t probe_stage, probe_noting, probe_break_function, probe_clock_writes;
+extern "C" const char probe_dos_hook[], probe_note_break[];
+extern "C" std::uint32_t probe_take_break_bit();
 
 namespace {
 
@@ -48,7 +67,7 @@ void Say(std::string_view text) { WriteAll(2, text); }
 
 // The control file's lines, without their line ends.
 struct Lines {
-  std::string_view line[6];
+  std::string_view line[8];
 };
 
 Lines ReadControl(const DosPath& name) {
@@ -90,8 +109,40 @@ void FillWithPattern(const Screen& s) {
 
 void PutCells(const Screen& s);
 
+void PutWord(std::uint16_t word) {
+  Put(static_cast<std::uint8_t>(word));
+  Put(static_cast<std::uint8_t>(word >> 8));
+}
+
+Registers GetVector(std::uint8_t number) { return DosCall(Word(0x35, number)); }
+
+void SetVector(std::uint8_t number, std::uint16_t segment, std::uint16_t offset) {
+  Registers r = ProgramRegisters();
+  r.ax = Word(0x25, number);
+  r.ds = segment;
+  r.dx = offset;
+  IntCall(0x21, r);
+}
+
 void PutState(const Screen& s) {
   Put(DosCall(0x3300).dl());
+  Registers version = DosCall(0x3000);
+  Put(version.al());
+  Put(version.ah());
+  for (std::uint8_t vector : {0x23, 0x24}) {
+    Registers handler = GetVector(vector);
+    PutWord(handler.es);
+    PutWord(handler.bx);
+  }
+  Registers date = DosCall(0x2A00);
+  PutWord(date.cx);
+  Put(date.dh());
+  Put(date.dl());
+  Registers time = DosCall(0x2C00);
+  Put(static_cast<std::uint8_t>(time.cx >> 8));
+  Put(static_cast<std::uint8_t>(time.cx));
+  Put(time.dh());
+  Put(time.dl());
   Registers cursor = VideoCall(0x0300, Word(s.page, 0));
   Put(cursor.dh());
   Put(cursor.dl());
@@ -123,7 +174,45 @@ struct ExecParameters {
 unsigned char tail[128];
 unsigned char emptyFcb[16];
 
-// Starts the program; gives its exit code, or nothing when EXEC failed.
+// Handles on the null device that the program does not inherit (open mode
+// bit 7), each an entry of DOS's file table.
+std::uint16_t takenHandles[64];
+std::size_t taken = 0;
+
+// Takes every entry of DOS's file table but `free`; false when it cannot.
+// Room for the handles first, past the 20 of the program segment prefix.
+bool LeaveFree(std::size_t free) {
+  if (DosCall(0x6700, sizeof takenHandles / sizeof takenHandles[0] + 5).carry()) return false;
+  const DosPath null("NUL");
+  while (taken < sizeof takenHandles / sizeof takenHandles[0]) {
+    DosResult<std::uint16_t> handle = OpenHandle(null, 0xC0);
+    if (!handle) break;
+    takenHandles[taken++] = *handle.value;
+  }
+  if (taken == sizeof takenHandles / sizeof takenHandles[0] || taken < free) return false;
+  for (; free > 0; --free) CloseHandle(takenHandles[--taken]);
+  return true;
+}
+
+// What the keyboard was left holding once the program had ended.
+struct KeysLeft {
+  std::uint8_t count = 0;
+  std::uint8_t breakBit = 0;
+};
+KeysLeft keysLeft;
+
+// Empties the keyboard buffer and the BIOS's break bit, through the BIOS
+// alone: a DOS call would meet a key left there itself.
+void TakeKeysLeft() {
+  keysLeft.breakBit = static_cast<std::uint8_t>(probe_take_break_bit());
+  while ((Service(0x16, 0x0100).flags & 0x40) == 0) {  // ZF clear: a key waits
+    Service(0x16, 0x0000);
+    ++keysLeft.count;
+  }
+}
+
+// Starts the program; gives its exit code and termination type (AL and AH
+// of 4Dh), or nothing when EXEC failed.
 DosResult<std::uint16_t> Start(const DosPath& program, std::string_view commandTail) {
   std::size_t length = commandTail.size() < 126 ? commandTail.size() : 126;
   tail[0] = static_cast<unsigned char>(length);
@@ -138,6 +227,7 @@ DosResult<std::uint16_t> Start(const DosPath& program, std::string_view commandT
   r.dx = Near(program.text());
   r.bx = Near(&parameters);
   Registers out = IntCall(0x21, r);
+  TakeKeysLeft();
   if (out.carry()) return {std::nullopt, out.ax};
   return {DosCall(0x4D00).ax, 0};
 }
@@ -184,14 +274,35 @@ int main(int, char**) {
   }
   for (char handle : lines.line[3]) CloseHandle(static_cast<std::uint16_t>(handle - '0'));
 
+  if (!lines.line[7].empty() &&
+      !LeaveFree(static_cast<std::size_t>(lines.line[7].front() - '0'))) {
+    Say("CPROBE: cannot take the file table\r\n");
+    return 2;
+  }
+  Registers savedDos = GetVector(0x21);
+  Registers savedBreak = GetVector(0x23);
+  std::string_view keys = lines.line[6].substr(0, sizeof probe_keys - 1);
+  for (std::size_t i = 0; i < keys.size(); ++i) probe_keys[i] = keys[i];
+  probe_stage = keys.empty() ? 0 : 1;
+  probe_noting = 1;
+  probe_previous_dos = static_cast<std::uint32_t>(savedDos.es) << 16 | savedDos.bx;
+  SetVector(0x23, bbneat_program_segment, Near(probe_note_break));
+  SetVector(0x21, bbneat_program_segment, Near(probe_dos_hook));
   DosResult<std::uint16_t> exitCode = Start(DosPath(lines.line[0]), lines.line[1]);
+  SetVector(0x21, savedDos.es, savedDos.bx);
+  SetVector(0x23, savedBreak.es, savedBreak.bx);
+  while (taken > 0) CloseHandle(takenHandles[--taken]);
 
   if (savedOutput) {
     DosCall(0x4600, *savedOutput.value, 1);
     CloseHandle(*savedOutput.value);
   }
   Put(exitCode ? 0 : 1);
-  Put(exitCode ? static_cast<std::uint8_t>(*exitCode.value) : 0);
+  PutWord(exitCode ? *exitCode.value : 0);
+  Put(probe_break_function);
+  Put(keysLeft.count);
+  Put(keysLeft.breakBit);
+  Put(probe_clock_writes);
   PutState(screen);
 
   DosResult<std::uint16_t> file = CreateOrTruncate(DosPath(lines.line[5]));

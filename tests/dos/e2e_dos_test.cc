@@ -1,12 +1,19 @@
-// bbneat.com run under DOSBox, started by CPROBE.COM the way a board's event
-// starts it, in fresh data directories on a folder that DOSBox mounts as
-// drive C:. Each test gathers its runs into one DOSBox start, then checks
-// the bytes left on disk, the redirected output, and the screen cell by
-// cell with the cursor and the break-checking setting before and after.
+// bbneat.com run under DOSBox, or under FreeDOS in qemu, started by
+// CPROBE.COM the way a board's event starts it, in fresh data directories on
+// a folder that the emulator has as drive C:. Each test gathers its runs
+// into one start of the emulator, then checks the bytes left on disk, the
+// redirected output, and the screen cell by cell with the cursor, the
+// break-checking setting and the interrupt vectors before and after.
+//
+// The same tests run under both: DOSBox unless BBNEAT_DOS_EMULATOR is
+// "freedos" (CTest runs them once each way). What one of them cannot show
+// is skipped there, saying why.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,6 +31,16 @@ namespace bbneat::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+enum class Emulator { dosbox, freedos };
+
+Emulator TheEmulator() {
+  const char* chosen = std::getenv("BBNEAT_DOS_EMULATOR");
+  return chosen != nullptr && std::string(chosen) == "freedos" ? Emulator::freedos
+                                                               : Emulator::dosbox;
+}
+
+bool Under(Emulator emulator) { return TheEmulator() == emulator; }
 
 constexpr std::uint8_t kLightGreyOnBlack = 0x07;
 constexpr std::uint8_t kProbePatternAttribute = 0x1E;
@@ -60,20 +77,31 @@ void WriteNewFile(const fs::path& path, const std::string& bytes) {
   WriteFileBytes(path, bytes);
 }
 
-// The screen and break-checking setting as CPROBE.COM recorded them.
+// The screen, the break-checking setting and what else of DOS's state
+// CPROBE.COM recorded at one moment.
 struct ScreenState {
   int breakChecking = -1, row = -1, column = -1, rows = 0, columns = 0;
+  int dosMajor = -1, dosMinor = -1;
+  std::uint32_t breakVector = 0, criticalErrorVector = 0;  // segment, offset
+  long long dosSeconds = -1;  // the date and time, in seconds from 1 January 1980
   std::string characters;  // row by row
   std::string attributes;
 
   // Reads one state at `at` of a dump, and moves past it; false when the
   // dump ends early.
   bool read(const std::string& bytes, std::size_t& at) {
-    if (bytes.size() < at + 5) return false;
+    constexpr std::size_t kFixed = 23;
+    if (bytes.size() < at + kFixed) return false;
     auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[at + i]); };
-    breakChecking = byte(0), row = byte(1), column = byte(2), rows = byte(3), columns = byte(4);
+    auto word = [&](std::size_t i) { return byte(i) | byte(i + 1) << 8; };
+    breakChecking = byte(0), dosMajor = byte(1), dosMinor = byte(2);
+    breakVector = static_cast<std::uint32_t>(word(3)) << 16 | word(5);
+    criticalErrorVector = static_cast<std::uint32_t>(word(7)) << 16 | word(9);
+    dosSeconds = DaysFrom1980(word(11), byte(13), byte(14)) * 86400LL +
+                 byte(15) * 3600 + byte(16) * 60 + byte(17);
+    row = byte(19), column = byte(20), rows = byte(21), columns = byte(22);
     std::size_t cells = static_cast<std::size_t>(rows) * columns;
-    at += 5;
+    at += kFixed;
     if (bytes.size() < at + 2 * cells) return false;
     for (std::size_t i = 0; i < cells; ++i, at += 2) {
       characters.push_back(bytes[at]);
@@ -81,23 +109,44 @@ struct ScreenState {
     }
     return true;
   }
+
+  static long long DaysFrom1980(int year, int month, int day) {
+    static constexpr int kBefore[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    auto leap = [](int y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); };
+    long long days = day - 1 + kBefore[(month + 11) % 12] + (month > 2 && leap(year) ? 1 : 0);
+    for (int y = 1980; y < year; ++y) days += leap(y) ? 366 : 365;
+    return days;
+  }
 };
 
 // What CPROBE.COM recorded of one run: the state before, how EXEC went and
-// the state after. The "after" state's fields are the dump's own.
+// the program ended, and the state after. The "after" state's fields are
+// the dump's own.
 struct ScreenDump : ScreenState {
   bool recorded = false;
   ScreenState before;
   bool execFailed = true;
   int exitCode = -1;
+  int terminationType = -1;  // 0: its own exit; 1: Ctrl-C; 2: critical error
+  // The DOS function during which a break key reached the Ctrl-C handler
+  // the program inherited (CPROBE.COM's stand-in for the shell's); 0: none.
+  int breakDuringFunction = -1;
+  int keysLeft = -1;
+  bool breakBitLeft = false;
+  int clockWrites = -1;  // writes to the clock device
 
   static ScreenDump Parse(const std::string& bytes) {
     ScreenDump d;
     std::size_t at = 0;
-    if (!d.before.read(bytes, at) || bytes.size() < at + 2) return d;
+    if (!d.before.read(bytes, at) || bytes.size() < at + 7) return d;
     d.execFailed = bytes[at] != 0;
     d.exitCode = static_cast<std::uint8_t>(bytes[at + 1]);
-    at += 2;
+    d.terminationType = static_cast<std::uint8_t>(bytes[at + 2]);
+    d.breakDuringFunction = static_cast<std::uint8_t>(bytes[at + 3]);
+    d.keysLeft = static_cast<std::uint8_t>(bytes[at + 4]);
+    d.breakBitLeft = bytes[at + 5] != 0;
+    d.clockWrites = static_cast<std::uint8_t>(bytes[at + 6]);
+    at += 7;
     d.recorded = d.read(bytes, at) && at == bytes.size();
     return d;
   }
@@ -161,6 +210,17 @@ struct DosRun {
     program = std::move(dosProgram);
     return *this;
   }
+  // Break keys pressed at the program's first DOS call: "C" Ctrl-C, "B"
+  // Ctrl-Break.
+  DosRun& pressing(std::string keys) {
+    breakKeys = std::move(keys);
+    return *this;
+  }
+  // Leaves only this many (0 to 9) entries of DOS's file table free.
+  DosRun& leavingFreeFiles(int entries) {
+    freeFiles = std::to_string(entries);
+    return *this;
+  }
 
   std::string directory;       // under C:\, made by the test
   std::string commandTail;
@@ -170,11 +230,18 @@ struct DosRun {
   bool breakChecking = true;   // the setting the program finds
   std::string program = "C:\\BBNEAT.COM";
   int memoryTaken = 0;
+  std::string breakKeys;
+  std::string freeFiles;
 };
 
 struct StartOptions {
   bool unprivileged = false;            // DOSBox run as nobody when started as root
-  std::vector<fs::path> readOnly = {};  // host files nobody may write
+  // Host files nobody may write; FreeDOS has them marked read-only.
+  std::vector<fs::path> readOnly = {};
+  // FreeDOS only: more lines for CONFIG.SYS, and a drive B: ("empty" or
+  // "write-protected").
+  std::vector<std::string> config = {};
+  std::string driveB = {};
 };
 
 struct DosRunResult {
@@ -182,8 +249,8 @@ struct DosRunResult {
   std::string output;  // the redirected standard output
 };
 
-// The folder that DOSBox mounts as C:, with BBNEAT.COM and CPROBE.COM at
-// its top, and the runs of one DOSBox start.
+// The folder that the emulator has as C:, with BBNEAT.COM and CPROBE.COM at
+// its top, and the runs of one start of the emulator.
 class DosSession {
  public:
   DosSession() {
@@ -206,10 +273,10 @@ class DosSession {
     return runs_.size() - 1;
   }
 
-  // Why DOSBox could not be started as asked; empty when it was.
+  // Why the emulator could not be started as asked; empty when it was.
   const std::string& notLaunched() const { return notLaunched_; }
 
-  // Runs every run added, in order, in one DOSBox start.
+  // Runs every run added, in order, in one start of the emulator.
   std::vector<DosRunResult> start(const StartOptions& how = {}) {
     std::string batch = "@ECHO OFF\r\n" + batchStart_;
     for (std::size_t i = 0; i < runs_.size(); ++i) {
@@ -220,7 +287,7 @@ class DosSession {
                      run.program + "\n" + run.commandTail + "\n" +
                          (!run.redirected ? "" : !run.outputFile.empty() ? run.outputFile : "C:\\R" + n + ".OUT") + "\n" +
                          run.closedHandles + "\n" + (run.breakChecking ? "1" : "0") +
-                         "\nC:\\R" + n + ".DMP\n");
+                         "\nC:\\R" + n + ".DMP\n" + run.breakKeys + "\n" + run.freeFiles + "\n");
       batch += "CD \\" + run.directory + "\r\n";
       if (run.memoryTaken > 0) batch += "LOADFIX -" + std::to_string(run.memoryTaken) + " ";
       batch += "C:\\CPROBE.COM C:\\R" + n + ".CTL\r\n";
@@ -240,16 +307,25 @@ class DosSession {
       fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     }
     RunOptions options;
-    options.arguments = {dir.path().string()};
     options.directory = dir.path();
     options.unprivileged = how.unprivileged;
-    ProcessResult dosbox = RunProgram(DOSBOX_RUNNER, options);
-    if (!dosbox.launched) {
-      notLaunched_ = dosbox.whyNotLaunched;
+    const char* runner = DOSBOX_RUNNER;
+    if (Under(Emulator::freedos)) {
+      runner = FREEDOS_RUNNER;
+      std::vector<std::string>& words = options.arguments;
+      words = {"--image", FREEDOS_IMAGE, "--exit-helper", QEXIT_COM};
+      for (const std::string& line : how.config) words.insert(words.end(), {"--config", line});
+      if (!how.driveB.empty()) words.insert(words.end(), {"--drive-b", how.driveB});
+      options.secondsAllowed = 90;  // the runner gives up on DOS after 60
+    }
+    options.arguments.push_back(dir.path().string());
+    ProcessResult emulator = RunProgram(runner, options);
+    if (!emulator.launched) {
+      notLaunched_ = emulator.whyNotLaunched;
       return {};
     }
-    EXPECT_TRUE(dosbox.exitedNormally && dosbox.exitStatus == 0)
-        << dosbox.whyNotLaunched << dosbox.standardError;
+    EXPECT_TRUE(emulator.exitedNormally && emulator.exitStatus == 0)
+        << emulator.whyNotLaunched << emulator.standardError;
     std::vector<DosRunResult> results;
     for (std::size_t i = 0; i < runs_.size(); ++i) {
       std::string n = std::to_string(i);
@@ -260,12 +336,18 @@ class DosSession {
         result.output = ReadFileBytes(dir / ("R" + n + ".OUT"));
       }
       // Whatever else the test checks, every run ends with exit code 0, and
-      // the break-checking setting is put back as it was found.
-      EXPECT_TRUE(result.screen.recorded) << "run " << i << ": no screen recorded";
-      EXPECT_FALSE(result.screen.execFailed) << "run " << i;
-      EXPECT_EQ(result.screen.exitCode, 0) << "run " << i;
-      EXPECT_EQ(result.screen.before.breakChecking, runs_[i].breakChecking ? 1 : 0) << "run " << i;
-      EXPECT_EQ(result.screen.breakChecking, runs_[i].breakChecking ? 1 : 0) << "run " << i;
+      // the break-checking setting and the Ctrl-C and critical-error
+      // vectors are put back as they were found.
+      const ScreenDump& screen = result.screen;
+      EXPECT_TRUE(screen.recorded) << "run " << i << ": no screen recorded";
+      EXPECT_FALSE(screen.execFailed) << "run " << i;
+      EXPECT_EQ(screen.exitCode, 0) << "run " << i;
+      EXPECT_EQ(screen.before.breakChecking, runs_[i].breakChecking ? 1 : 0) << "run " << i;
+      EXPECT_EQ(screen.breakChecking, runs_[i].breakChecking ? 1 : 0) << "run " << i;
+      EXPECT_EQ(screen.breakVector, screen.before.breakVector) << "run " << i;
+      EXPECT_EQ(screen.criticalErrorVector, screen.before.criticalErrorVector) << "run " << i;
+      EXPECT_EQ(screen.terminationType, 0) << "run " << i << ": not ended by its own exit";
+      EXPECT_EQ(screen.clockWrites, 0) << "run " << i << ": bytes written to the clock device";
       results.push_back(result);
     }
     runs_.clear();
@@ -370,7 +452,16 @@ std::optional<FloppyFile> FindOnFloppy(const std::string& image, const std::stri
 class DosEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!DOSBOX_FOUND) GTEST_SKIP() << "dosbox is not installed";
+    if (Under(Emulator::dosbox)) {
+      if (!DOSBOX_FOUND) GTEST_SKIP() << "dosbox is not installed";
+      return;
+    }
+    if (std::string(FREEDOS_IMAGE).empty()) {
+      GTEST_SKIP() << "no FreeDOS boot floppy: configure with -DBBNEAT_FREEDOS_IMAGE=FILE "
+                      "(any FreeDOS boot floppy image with KERNEL.SYS and COMMAND.COM)";
+    }
+    if (!QEMU_FOUND) GTEST_SKIP() << "qemu-system-i386 is not installed (Debian: qemu-system-x86)";
+    if (!MTOOLS_FOUND) GTEST_SKIP() << "mtools or mkfs.fat is not installed (Debian: mtools, dosfstools)";
   }
 };
 
@@ -508,10 +599,12 @@ TEST_F(DosEndToEndTest, TakesTheCommandTailAsTypedButForLeadingBlanksAndLetterCa
 }
 
 TEST_F(DosEndToEndTest, RefusesPathsThatNameNoFile) {
-  const std::string tails[] = {
+  std::vector<std::string> tails = {
       " *.ans", " stat?.ans", " \tstats.ans", "\tstats.ans", " nowhere\\stats.ans",
-      " nowhere/stats.ans", " q:\\stats.ans", " a|b.ans", " a<b.ans", " a\"b.ans",
-      std::string(" ").append(125, 'a')};
+      " nowhere/stats.ans", " q:\\stats.ans", " a|b.ans", " a<b.ans", " a\"b.ans"};
+  // DOSBox refuses a path of 80 characters or more; a DOS cuts this one to
+  // the name AAAAAAAA (LongPathsUpToTheCommandTailsLimit).
+  if (Under(Emulator::dosbox)) tails.push_back(std::string(" ").append(125, 'a'));
   DosSession dos;
   for (std::size_t i = 0; i < std::size(tails); ++i) {
     dos.sampleHistoryIn(CaseDirectory('D', i));
@@ -624,6 +717,10 @@ TEST_F(DosEndToEndTest, ClosedStandardHandlesNeverReachTheHistory) {
 }
 
 TEST_F(DosEndToEndTest, ReadOnlyFilesAsAnUnprivilegedUser) {
+  if (!Under(Emulator::dosbox)) {
+    GTEST_SKIP() << "under FreeDOS no host permission reaches DOS: its own read-only "
+                    "attribute is shown in ReadOnlyAttributes";
+  }
   // DOSBox opens a host file that it may not write as a DOS file refused for
   // writing. Root may write anything, so DOSBox runs as nobody under root.
   DosSession dos;
@@ -643,13 +740,42 @@ TEST_F(DosEndToEndTest, ReadOnlyFilesAsAnUnprivilegedUser) {
 }
 
 TEST_F(DosEndToEndTest, ReadOnlyAttributes) {
-  GTEST_SKIP() << "DOSBox 0.74 lets a program open a file marked read-only for writing: on a "
-                  "mounted host folder it keeps no attributes at all (setting one succeeds "
-                  "without effect), and on a FAT disk image it writes the file regardless; "
-                  "host permissions stand in for it in ReadOnlyFilesAsAnUnprivilegedUser";
+  if (Under(Emulator::dosbox)) {
+    GTEST_SKIP() << "DOSBox 0.74 lets a program open a file marked read-only for writing: on a "
+                    "mounted host folder it keeps no attributes at all (setting one succeeds "
+                    "without effect), and on a FAT disk image it writes the file regardless; "
+                    "host permissions stand in for it in ReadOnlyFilesAsAnUnprivilegedUser";
+  }
+  // Marked read-only on C: by the runner, as the host files nobody may write.
+  DosSession dos;
+  dos.sampleHistoryIn("SCREEN");
+  WriteNewFile(dos / "SCREEN" / "STATS.ANS", "yesterday's screen");
+  dos.sampleHistoryIn("HISTORY");
+  dos.sampleHistoryIn("BOTH");
+  WriteNewFile(dos / "BOTH" / "STATS.ANS", "yesterday's screen");
+  dos.add(DosRun(" stats.ans", "SCREEN").toFile());
+  dos.add(DosRun(" stats.ans", "HISTORY").toFile());
+  dos.add(DosRun(" stats.ans", "BOTH"));
+  StartOptions how;
+  how.readOnly = {dos / "SCREEN" / "STATS.ANS", dos / "HISTORY" / "history.dat",
+                  dos / "BOTH" / "STATS.ANS", dos / "BOTH" / "history.dat"};
+  std::vector<DosRunResult> runs = dos.start(how);
+  EXPECT_TRUE(SameBytes(PlainText(kUsageLines), runs[0].output));
+  EXPECT_EQ(ReadFileBytes(dos / "SCREEN" / "STATS.ANS"), "yesterday's screen");
+  EXPECT_TRUE(SameBytes(PlainText(BannerLines("Outputting: STATS.ANS")), runs[1].output));
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "HISTORY" / "STATS.ANS")));
+  EXPECT_EQ(ReadFileBytes(dos / "HISTORY" / "history.dat"), HistoryOf(365, SampleDay()));
+  EXPECT_TRUE(ScreenShows(runs[2].screen, kUsageLines));
+  EXPECT_EQ(ReadFileBytes(dos / "BOTH" / "STATS.ANS"), "yesterday's screen");
+  EXPECT_EQ(ReadFileBytes(dos / "BOTH" / "history.dat"), HistoryOf(365, SampleDay()));
 }
 
 TEST_F(DosEndToEndTest, RefusesTheHistoryThroughASubstDrive) {
+  if (!Under(Emulator::dosbox)) {
+    GTEST_SKIP() << "needs DOSBox's SUBST, which mounts a folder once more under a second "
+                    "letter; a DOS's SUBST is seen through by TRUENAME, and the FreeDOS boot "
+                    "floppy has none";
+  }
   // DOSBox's SUBST mounts the folder once more, a drive that TRUENAME does
   // not trace back to C:, so only the file itself can tell.
   DosSession dos;
@@ -668,6 +794,7 @@ TEST_F(DosEndToEndTest, RefusesTheHistoryThroughASubstDrive) {
 }
 
 TEST_F(DosEndToEndTest, AFullDiskKeepsWhatFittedAndShowsTheUsageScreen) {
+  if (!Under(Emulator::dosbox)) GTEST_SKIP() << "needs DOSBox's IMGMOUNT for the full floppy";
   // A host folder cannot fill up under DOSBox (it buffers the writes and
   // loses their failure), a disk image can: a 160 KB floppy with one
   // 512-byte cluster left, which takes the first of the screen's writes.
@@ -687,37 +814,68 @@ TEST_F(DosEndToEndTest, AFullDiskKeepsWhatFittedAndShowsTheUsageScreen) {
 }
 
 TEST_F(DosEndToEndTest, TheEventBatchShowsTheBannerAndEndsWithFindsErrorlevel) {
-  DosSession dos;
+  // Started as the board's event starts it, through the shell of this DOS,
+  // from a batch of the board's own that looks at the ERRORLEVEL after it.
+  const bool dosbox = Under(Emulator::dosbox);
+  const std::string shell = dosbox ? "Z:\\COMMAND.COM" : "A:\\COMMAND.COM";
   std::string batch = ReadFileBytes(BBEVENT_BAT);
   for (std::size_t at = 0; (at = batch.find('\n', at)) != std::string::npos; at += 2) {
     batch.insert(at, 1, '\r');
   }
-  WriteNewFile(dos / "RG" / "BBEVENT.BAT", batch);
-  fs::copy_file(BBNEAT_COM, dos / "RG" / "BBNEAT.COM");
-  fs::create_directories(dos / "RG" / "MISC");
-  dos.sampleHistoryIn(fs::path("RG") / "DATA");
-  dos.first("SET PATH=C:\\RG;Z:\\");
-  // The board's event starts the batch through the shell, as here; and
-  // whether this DOS has a FIND at all shows on the screen of a first shell.
-  dos.add(DosRun(" /C FIND \"Done\" C:\\RUN.BAT", "").startingInstead("Z:\\COMMAND.COM"));
-  dos.add(DosRun(" /C C:\\RG\\BBEVENT.BAT", "").startingInstead("Z:\\COMMAND.COM"));
-  std::vector<DosRunResult> runs = dos.start();
-  std::vector<ScreenLine> banner = BannerLines("Outputting: C:\\RG\\MISC\\NEAT.ANS");
-  EXPECT_TRUE(SameBytes(PlainText(banner), ReadFileBytes(dos / "RG" / "BBNEAT.LOG")));
-  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "RG" / "MISC" / "NEAT.ANS")));
-  // TYPE shows the log on the screen that BBNEAT cleared.
-  const ScreenDump& screen = runs[1].screen;
-  ASSERT_TRUE(screen.recorded);
-  for (std::size_t row = 0; row < banner.size(); ++row) {
-    std::string shown = screen.characters.substr(row * screen.columns, screen.columns);
-    EXPECT_EQ(shown, banner[row].text + std::string(screen.columns - banner[row].text.size(), ' '));
+  bool everyNightHadFind = true;
+  for (bool goodNight : {true, false}) {
+    SCOPED_TRACE(goodNight ? "a good night" : "a night without the screen's directory");
+    DosSession dos;
+    WriteNewFile(dos / "RG" / "BBEVENT.BAT", batch);
+    fs::copy_file(BBNEAT_COM, dos / "RG" / "BBNEAT.COM");
+    if (goodNight) fs::create_directories(dos / "RG" / "MISC");
+    dos.sampleHistoryIn(fs::path("RG") / "DATA");
+    WriteNewFile(dos / "EVENT.BAT",
+                 "@ECHO OFF\r\nCALL C:\\RG\\BBEVENT.BAT\r\n"
+                 "IF ERRORLEVEL 1 ECHO The event ended with ERRORLEVEL 1.\r\n");
+    dos.first(dosbox ? "SET PATH=C:\\RG;Z:\\" : "SET PATH=C:\\RG;A:\\");
+    // Whether this DOS has a FIND at all: a first shell has it look for
+    // the probe's lines in the batch that runs it.
+    dos.add(DosRun(" /C FIND \"CPROBE\" C:\\RUN.BAT", "").startingInstead(shell));
+    dos.add(DosRun(" /C C:\\EVENT.BAT", "").startingInstead(shell));
+    std::vector<DosRunResult> runs = dos.start();
+    bool haveFind = runs[0].screen.characters.find("C:\\CPROBE.COM C:\\R1.CTL") != std::string::npos;
+    everyNightHadFind = everyNightHadFind && haveFind;
+    // FreeCOM hands on the blank before the batch's "> C:\RG\BBNEAT.LOG" as
+    // part of the command tail, DOSBox's shell does not; the banner shows
+    // the path as it came.
+    std::vector<ScreenLine> said =
+        goodNight ? BannerLines(dosbox ? "Outputting: C:\\RG\\MISC\\NEAT.ANS"
+                                       : "Outputting: C:\\RG\\MISC\\NEAT.ANS ")
+                  : kUsageLines;
+    EXPECT_TRUE(SameBytes(PlainText(said), ReadFileBytes(dos / "RG" / "BBNEAT.LOG")));
+    if (goodNight) {
+      EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "RG" / "MISC" / "NEAT.ANS")));
+    } else {
+      EXPECT_FALSE(fs::exists(dos / "RG" / "MISC"));
+    }
+    EXPECT_EQ(ReadFileBytes(dos / "RG" / "DATA" / "history.dat"), HistoryOf(365, SampleDay()));
+    // TYPE shows the log on the screen that BBNEAT cleared.
+    const ScreenDump& screen = runs[1].screen;
+    ASSERT_TRUE(screen.recorded);
+    for (std::size_t row = 0; row < said.size(); ++row) {
+      std::string shown = screen.characters.substr(row * screen.columns, screen.columns);
+      EXPECT_EQ(shown, said[row].text + std::string(screen.columns - said[row].text.size(), ' '));
+    }
+    if (!haveFind) continue;
+    std::string rest = screen.characters.substr(said.size() * screen.columns);
+    auto shows = [&](const char* text) { return rest.find(text) != std::string::npos; };
+    bool reported = shows("BBNEAT did not write C:\\RG\\MISC\\NEAT.ANS; see above.");
+    bool errorlevel = shows("The event ended with ERRORLEVEL 1.");
+    EXPECT_EQ(reported, !goodNight) << "what the batch said after the log";
+    EXPECT_EQ(errorlevel, !goodNight) << "the ERRORLEVEL the batch ended with";
   }
-  if (runs[0].screen.characters.find("Illegal command: FIND") != std::string::npos) {
-    GTEST_SKIP() << "DOSBox has no FIND command, so the batch's check for Done... and the "
-                    "ERRORLEVEL it ends with cannot run here";
+  if (!everyNightHadFind) {
+    GTEST_SKIP() << (dosbox ? "DOSBox has no FIND command"
+                            : "the FreeDOS boot floppy has no FIND.COM at its root")
+                 << ", so the batch's check for Done... and the ERRORLEVEL it ends with "
+                    "cannot run here";
   }
-  std::string rest = screen.characters.substr(banner.size() * screen.columns);
-  EXPECT_EQ(rest.find("did not write"), std::string::npos) << "the batch reports a failure";
 }
 
 TEST_F(DosEndToEndTest, AnOutputThatCannotBeWrittenIsToldOnStandardError) {
@@ -754,6 +912,7 @@ TEST_F(DosEndToEndTest, TheNullDeviceTakesTheScreen) {
 }
 
 TEST_F(DosEndToEndTest, TooLittleMemorySaysSoAndTouchesNothing) {
+  if (!Under(Emulator::dosbox)) GTEST_SKIP() << "needs DOSBox's LOADFIX to take the memory";
   // DOS hands a .COM program less than its 64 KB segment when no more is
   // free; with 560 KB taken, some 40 KB is left for BBNEAT.COM.
   DosSession dos;
@@ -776,20 +935,251 @@ TEST_F(DosEndToEndTest, TooLittleMemorySaysSoAndTouchesNothing) {
 }
 
 TEST_F(DosEndToEndTest, CriticalErrorsFailTheCallWithoutAQuestion) {
-  GTEST_SKIP() << "DOSBox's DOS never calls the critical-error handler (INT 24h): its drives "
-                  "report a missing disk or a failed write straight back to the program, so "
-                  "the handler's \"fail\" answer cannot be shown here";
+  if (Under(Emulator::dosbox)) {
+    GTEST_SKIP() << "DOSBox's DOS never calls the critical-error handler (INT 24h): its drives "
+                    "report a missing disk or a failed write straight back to the program, so "
+                    "the handler's \"fail\" answer cannot be shown here";
+  }
+  // A drive with no disk in it, and a write-protected floppy: DOS asks the
+  // critical-error handler, and the default one would wait for a key at
+  // "Abort, Retry, Fail?" (and the batch would never end).
+  for (const char* driveB : {"empty", "write-protected"}) {
+    DosSession dos;
+    dos.sampleHistoryIn("DATA");
+    dos.add(DosRun(" b:\\stats.ans"));
+    dos.add(DosRun(" b:\\stats.ans").breakCheckingOff());
+    dos.add(DosRun(" b:stats.ans").toFile());
+    StartOptions how;
+    how.driveB = driveB;
+    std::vector<DosRunResult> runs = dos.start(how);
+    EXPECT_TRUE(ScreenShows(runs[0].screen, kUsageLines)) << driveB;
+    EXPECT_TRUE(ScreenShows(runs[1].screen, kUsageLines)) << driveB;
+    EXPECT_TRUE(SameBytes(PlainText(kUsageLines), runs[2].output)) << driveB;
+    EXPECT_EQ(ReadFileBytes(dos / "DATA" / "history.dat"), HistoryOf(365, SampleDay())) << driveB;
+    EXPECT_EQ(NamesIn(dos / "DATA"), std::vector<std::string>{"history.dat"}) << driveB;
+  }
 }
 
 TEST_F(DosEndToEndTest, SharingConflictsFailTheRun) {
-  GTEST_SKIP() << "DOSBox has no SHARE: it grants every open whatever sharing mode another "
-                  "program asked for, so a history held alone by the board cannot be made here";
+  GTEST_SKIP() << (Under(Emulator::dosbox)
+                       ? "DOSBox has no SHARE: it grants every open whatever sharing mode another "
+                         "program asked for, so a history held alone by the board cannot be made here"
+                       : "the FreeDOS boot floppy has no SHARE, without which DOS grants every "
+                         "open whatever sharing mode another program asked for");
 }
 
 TEST_F(DosEndToEndTest, BreakKeysDoNotStopTheRun) {
-  GTEST_SKIP() << "DOSBox's DOS does not look for Ctrl-C or Ctrl-Break during DOS calls, so no "
-                  "key can stop a program here with or without the program's break handler; "
-                  "that the break-checking setting is put back is checked in every run";
+  if (Under(Emulator::dosbox)) {
+    GTEST_SKIP() << "DOSBox's DOS does not look for Ctrl-C or Ctrl-Break during DOS calls, so no "
+                    "key can stop a program here with or without the program's break handler; "
+                    "that the break-checking setting is put back is checked in every run";
+  }
+  // The keys are waiting from the program's first DOS call on. With break
+  // checking on, DOS looks for them at each call, and would hand them to
+  // the Ctrl-C handler the program inherited (the shell's, which stops it)
+  // unless the program has put its own in first or turned the checking off;
+  // CPROBE.COM's stand-in for the shell's notes it instead.
+  struct Case {
+    std::string keys;
+    bool breakChecking;
+    bool redirected;
+  };
+  const Case cases[] = {{"C", true, false}, {"B", true, false}, {"CB", true, true},
+                        {"C", false, false}, {"B", false, true}};
+  DosSession dos;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    std::string directory = CaseDirectory('K', i);
+    dos.sampleHistoryIn(directory);
+    DosRun run(" stats.ans", directory);
+    run.pressing(c.keys);
+    if (!c.breakChecking) run.breakCheckingOff();
+    if (c.redirected) run.toFile();
+    dos.add(run);
+  }
+  std::vector<DosRunResult> runs = dos.start();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    std::string label = c.keys + (c.breakChecking ? ", break checking on" : ", off");
+    EXPECT_EQ(runs[i].screen.breakDuringFunction, 0)
+        << label << ": a break key reached the inherited handler during DOS function "
+        << std::hex << runs[i].screen.breakDuringFunction;
+    if (c.redirected) {
+      EXPECT_TRUE(SameBytes(PlainText(BannerLines("Outputting: STATS.ANS")), runs[i].output)) << label;
+    } else {
+      // With checking back on, DOS meets the key at the program's exit
+      // call, the run done, and echoes it below "Done...".
+      std::vector<ScreenLine> shown = BannerLines("Outputting: STATS.ANS");
+      if (c.breakChecking) shown.push_back({"^C"});
+      EXPECT_TRUE(ScreenShows(runs[i].screen, shown)) << label;
+    }
+    if (!c.breakChecking) {
+      bool waiting = c.keys == "C" ? runs[i].screen.keysLeft > 0 : runs[i].screen.breakBitLeft;
+      EXPECT_TRUE(waiting) << label << ": the key is no longer waiting after the run";
+    }
+    EXPECT_TRUE(SameBytes(ExpectedSampleScreen(),
+                          ReadFileBytes(dos / CaseDirectory('K', i) / "STATS.ANS")))
+        << label;
+  }
+}
+
+TEST_F(DosEndToEndTest, LongPathsUpToTheCommandTailsLimit) {
+  if (Under(Emulator::dosbox)) {
+    GTEST_SKIP() << "DOSBox refuses every path of 80 characters or more, which a DOS takes";
+  }
+  // Long by "." and by names that DOS cuts to eight characters: the path
+  // as typed is what the banner shows, TRUENAME's short one is opened.
+  auto padded = [](std::string head, const std::string& tail, std::size_t length) {
+    while (head.size() + 2 + tail.size() <= length) head += "\\.";
+    return head + tail;
+  };
+  struct Case {
+    std::string commandTail;
+    std::string fileWritten;  // in C:\DATA; empty: refused
+  };
+  const Case cases[] = {
+      {padded(" c:\\data", "\\long126.ans", 126), "LONG126.ANS"},
+      {padded(" ..\\data", "\\long080.ans", 80), "LONG080.ANS"},
+      {std::string(" ").append(125, 'a'), "AAAAAAAA"},
+      {" c:\\datafolder\\..\\data\\statisticsfile.ansi" + std::string(60, ' '), "STATISTI.ANS"},
+      {padded(" c:\\data", "\\history.dat", 100), ""},
+      {padded(" c:\\data", "\\history.datafile", 126), ""},
+  };
+  DosSession dos;
+  fs::create_directories(dos / "DATAFOLD");
+  dos.sampleHistoryIn("DATA");
+  for (const Case& c : cases) {
+    ASSERT_GE(c.commandTail.size(), 80u) << c.commandTail;
+    ASSERT_LE(c.commandTail.size(), 126u) << c.commandTail;
+    dos.add(DosRun(c.commandTail).toFile());
+  }
+  std::vector<DosRunResult> runs = dos.start();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    if (c.fileWritten.empty()) {
+      EXPECT_TRUE(SameBytes(PlainText(kUsageLines), runs[i].output)) << c.commandTail;
+      continue;
+    }
+    // Too long for the 80 columns after "Outputting: ", the path has a line
+    // of its own.
+    std::vector<ScreenLine> banner = BannerLines("Outputting: ");
+    std::string shown = c.commandTail.substr(1);
+    for (char& ch : shown) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    banner.insert(banner.begin() + 5, ScreenLine{shown});
+    EXPECT_TRUE(SameBytes(PlainText(banner), runs[i].output)) << c.commandTail;
+    EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "DATA" / c.fileWritten)))
+        << c.commandTail;
+  }
+  EXPECT_EQ(ReadFileBytes(dos / "DATA" / "history.dat"), HistoryOf(365, SampleDay()));
+  std::vector<std::string> expected = {"AAAAAAAA", "LONG080.ANS", "LONG126.ANS", "STATISTI.ANS",
+                                       "history.dat"};
+  EXPECT_EQ(NamesIn(dos / "DATA"), expected);
+}
+
+TEST_F(DosEndToEndTest, RunsWhereDosReportsVersion330) {
+  // The oldest DOS with every service the program calls.
+  DosSession dos;
+  StartOptions how;
+  if (Under(Emulator::dosbox)) {
+    dos.first("VER SET 3 30");
+  } else {
+    how.config = {"VERSION=3.30"};
+  }
+  dos.sampleHistoryIn("DATA");
+  dos.add(DosRun(" c:\\data\\stats.ans"));
+  dos.add(DosRun(" ..\\data\\history.dat").toFile());
+  dos.add(DosRun("", "EMPTY"));
+  std::vector<DosRunResult> runs = dos.start(how);
+  for (const DosRunResult& run : runs) {
+    EXPECT_EQ(run.screen.before.dosMajor, 3);
+    EXPECT_EQ(run.screen.before.dosMinor, 30);
+  }
+  EXPECT_TRUE(ScreenShows(runs[0].screen, BannerLines("Outputting: C:\\DATA\\STATS.ANS")));
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "DATA" / "STATS.ANS")));
+  EXPECT_TRUE(SameBytes(PlainText(kUsageLines), runs[1].output));
+  EXPECT_EQ(ReadFileBytes(dos / "DATA" / "history.dat"), HistoryOf(365, SampleDay()));
+  EXPECT_TRUE(ScreenShows(runs[2].screen, kUsageLines));
+  EXPECT_EQ(NamesIn(dos / "EMPTY"), std::vector<std::string>{"HISTORY.DAT"});
+}
+
+TEST_F(DosEndToEndTest, TheClockDeviceIsRefusedAndTheTimeKept) {
+  if (Under(Emulator::dosbox)) {
+    GTEST_SKIP() << "DOSBox's DOS has no clock device: CLOCK$ is a file name there";
+  }
+  // Written to, the clock driver takes the bytes as a new date and time;
+  // the probe counts every write to it (none, in every run).
+  const std::string tails[] = {" clock$", " CLOCK$", " c:\\data\\clock$", " clock$.ans",
+                               " \\dev\\clock$", " ..\\clock$"};
+  DosSession dos;
+  dos.sampleHistoryIn("DATA");
+  for (const std::string& tail : tails) dos.add(DosRun(tail).toFile());
+  std::vector<DosRunResult> runs = dos.start();
+  for (std::size_t i = 0; i < std::size(tails); ++i) {
+    const ScreenDump& screen = runs[i].screen;
+    EXPECT_TRUE(SameBytes(PlainText(kUsageLines), runs[i].output)) << tails[i];
+    // A run takes well under the minute; a clock set from the screen's
+    // bytes is years away.
+    EXPECT_GE(screen.dosSeconds, screen.before.dosSeconds) << tails[i];
+    EXPECT_LE(screen.dosSeconds, screen.before.dosSeconds + 60) << tails[i];
+  }
+  EXPECT_EQ(ReadFileBytes(dos / "DATA" / "history.dat"), HistoryOf(365, SampleDay()));
+  EXPECT_EQ(NamesIn(dos / "DATA"), std::vector<std::string>{"history.dat"});
+}
+
+TEST_F(DosEndToEndTest, NoFreeFileFailsTheRunAndLeavesTheHistory) {
+  if (Under(Emulator::dosbox)) {
+    GTEST_SKIP() << "DOSBox's DOS has a file table of fixed size, which no FILES= makes smaller";
+  }
+  // The probe takes DOS's file table (FILES=) but for one entry, which the
+  // history takes: the screen file cannot be opened, nor created.
+  DosSession dos;
+  dos.sampleHistoryIn("NEW");
+  dos.sampleHistoryIn("OLD");
+  WriteNewFile(dos / "OLD" / "STATS.ANS", "yesterday's screen");
+  dos.add(DosRun(" stats.ans", "NEW").toFile().leavingFreeFiles(1));
+  dos.add(DosRun(" stats.ans", "OLD").leavingFreeFiles(1));
+  dos.add(DosRun(" stats.ans", "TWO").toFile().leavingFreeFiles(2));
+  dos.sampleHistoryIn("TWO");
+  std::vector<DosRunResult> runs = dos.start();
+  EXPECT_TRUE(SameBytes(PlainText(kUsageLines), runs[0].output));
+  EXPECT_EQ(NamesIn(dos / "NEW"), std::vector<std::string>{"history.dat"});
+  EXPECT_TRUE(ScreenShows(runs[1].screen, kUsageLines));
+  EXPECT_EQ(ReadFileBytes(dos / "OLD" / "STATS.ANS"), "yesterday's screen");
+  // Two are enough.
+  EXPECT_TRUE(SameBytes(PlainText(BannerLines("Outputting: STATS.ANS")), runs[2].output));
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "TWO" / "STATS.ANS")));
+  for (const char* directory : {"NEW", "OLD", "TWO"}) {
+    EXPECT_EQ(ReadFileBytes(dos / directory / "history.dat"), HistoryOf(365, SampleDay())) << directory;
+  }
+}
+
+TEST_F(DosEndToEndTest, TheCriticalErrorHandlerAnswersOnlyWhatDosAllows) {
+  // DOS lets a call fail only where AH bit 3 says so; anywhere else the one
+  // answer that neither waits nor goes on past the error is "abort", after
+  // which DOS ends the program at once. An internal error ends it too.
+  DosSession dos;
+  fs::copy_file(CRITPROB_COM, dos / "CRITPROB.COM");
+  dos.add(DosRun(" C:\\ON.OUT", "").startingInstead("C:\\CRITPROB.COM"));
+  dos.add(DosRun(" C:\\OFF.OUT", "").startingInstead("C:\\CRITPROB.COM").breakCheckingOff());
+  std::vector<DosRunResult> runs = dos.start();
+  for (const char* name : {"ON.OUT", "OFF.OUT"}) {
+    const int found = std::string(name) == "ON.OUT" ? 1 : 0;
+    std::string results = fs::exists(dos / name) ? ReadFileBytes(dos / name) : "";
+    ASSERT_EQ(results.size(), 3u * 13) << name;
+    for (std::size_t at = 0; at < results.size(); at += 3) {
+      int question = static_cast<std::uint8_t>(results[at]);
+      bool failAllowed = (question & 0x08) != 0;
+      EXPECT_EQ(results[at + 1], failAllowed ? 3 : 2)
+          << name << ", AH " << std::hex << question << ": the answer, 3 fail or 2 abort";
+      EXPECT_EQ(results[at + 2], failAllowed ? 0 : found)
+          << name << ", AH " << std::hex << question << ": break checking after the answer";
+    }
+  }
+  // Every run's break-checking setting and vectors are checked as put back.
+  for (const DosRunResult& run : runs) {
+    ASSERT_TRUE(run.screen.recorded);
+    EXPECT_NE(run.screen.characters.find("bbneat: internal error"), std::string::npos);
+  }
 }
 
 }  // namespace

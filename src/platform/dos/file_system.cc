@@ -21,9 +21,16 @@ OpenResult Opened(DosResult<std::uint16_t> handle) {
     result.status = handle.error == kAccessDenied ? OpenStatus::accessDenied : OpenStatus::refused;
     return result;
   }
+  DosResult<std::uint16_t> info = DeviceInformation(*handle.value);
+  // The clock driver would take the first bytes written as a new date and
+  // time of day.
+  if (info && (*info.value & (kIsDevice | kIsClock)) == (kIsDevice | kIsClock)) {
+    CloseHandle(*handle.value);
+    return result;
+  }
   result.status = OpenStatus::opened;
   result.handle.value = *handle.value;
-  result.regularFile = IsDevice(*handle.value) == false;
+  result.regularFile = info && (*info.value & kIsDevice) == 0;
   return result;
 }
 

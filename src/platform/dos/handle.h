@@ -69,7 +69,9 @@ inline constexpr std::uint16_t kIsDirectory = 0x10;
 std::optional<std::uint32_t> RoomOnDisk(std::uint16_t handle);
 
 inline constexpr std::uint16_t kIsDevice = 0x80;
+// For a device only: the low bits of a file's word are its drive.
 inline constexpr std::uint16_t kIsConsoleOutput = 0x02;
+inline constexpr std::uint16_t kIsClock = 0x08;
 
 // Writes all the bytes; false on an error or a short write. On a disk that
 // cannot take them all, what fits is written, and it is a short write.

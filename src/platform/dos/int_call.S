@@ -1,5 +1,6 @@
 /*
- * bbneat_int_call: the one place where the DOS build issues an interrupt.
+ * bbneat_int_call: the one place where the DOS build issues an interrupt,
+ * but for the critical-error handler's own call below, made inside DOS.
  * Called from code compiled with -m16 -mregparm=3: the return address
  * takes four bytes on the stack and the arguments come in registers:
  *   bbneat_int_call(uint8_t vector [AL], const Registers* in [EDX],
@@ -76,12 +77,25 @@ bbneat_ignore_break:
         iret
 
 /* Critical errors (INT 24h): drive not ready, write-protected disk, read
-   fault. AL=3 answers "fail": the DOS call in progress returns an error to
-   the program and nobody is asked "Abort, Retry, Fail?". */
+   fault. AL=3 answers "fail" where DOS allows it (AH bit 3): the DOS call
+   in progress returns an error to the program and nobody is asked "Abort,
+   Retry, Fail?". Elsewhere "abort" (AL=2) is the one answer that neither
+   waits nor goes on past the error, and DOS ends the program at once,
+   putting back the vectors it set but not the break-checking setting: so
+   that is put back first. DOS answers function 33h on the caller's stack,
+   apart from the rest of its services, so it may be called from here. */
         .globl  bbneat_fail_critical_error
 bbneat_fail_critical_error:
         movb    $3, %al
-        iret
+        testb   $0x08, %ah
+        jnz     1f
+        pushw   %dx
+        movw    $0x3301, %ax
+        movb    %cs:bbneat_break_checking_found, %dl
+        int     $0x21
+        popw    %dx
+        movb    $2, %al
+1:      iret
 
         /* Kept in the code segment, which a .COM program may write, so
            that they are found with nothing but CS known. */
@@ -90,5 +104,8 @@ saved_esp:
         .long   0
 saved_ss:
         .word   0
+        .globl  bbneat_break_checking_found
+bbneat_break_checking_found:
+        .byte   0
 
         .section .note.GNU-stack, "", @progbits

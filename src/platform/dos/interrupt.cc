@@ -33,6 +33,8 @@ Registers DosCall(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uin
   return Service(0x21, ax, bx, cx, dx);
 }
 
+void SetBreakChecking(std::uint8_t on) { DosCall(0x3301, 0, 0, on); }
+
 Registers VideoCall(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx) {
   return Service(0x10, ax, bx, cx, dx);
 }

@@ -68,4 +68,10 @@ Registers VideoCall(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0
 extern "C" const char bbneat_ignore_break[];
 extern "C" const char bbneat_fail_critical_error[];
 
+// The break-checking setting found at the start of the run, for every
+// ending to put back.
+extern "C" std::uint8_t bbneat_break_checking_found;
+// DOS's break checking (BREAK ON or OFF), 1 or 0.
+void SetBreakChecking(std::uint8_t on);
+
 }  // namespace bbneat::dos

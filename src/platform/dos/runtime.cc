@@ -73,8 +73,11 @@ namespace {
 }
 
 // A fault in the program itself, not in the run, which no input can cause.
+// DOS puts back the vectors that the run set; the break-checking setting is
+// the program's to put back.
 [[noreturn]] void Die() {
   static constexpr char kMessage[] = "bbneat: internal error\r\n";
+  bbneat::dos::SetBreakChecking(bbneat::dos::bbneat_break_checking_found);
   Stop(kMessage, sizeof kMessage - 1);
 }
 

@@ -20,6 +20,7 @@ namespace {
 using dos::IntCall;
 using dos::ProgramRegisters;
 using dos::Registers;
+using dos::SetBreakChecking;
 using dos::Word;
 
 struct Vector {
@@ -43,8 +44,6 @@ void SetVector(std::uint8_t number, Vector handler) {
 Vector OwnHandler(const char* handler) { return {dos::bbneat_program_segment, dos::Near(handler)}; }
 
 std::uint8_t BreakChecking() { return dos::DosCall(0x3300).dl(); }
-
-void SetBreakChecking(std::uint8_t on) { dos::DosCall(0x3301, 0, 0, on); }
 
 // A program may be started with a standard handle closed (its parent closed
 // it before EXEC). DOS gives the next open the lowest free handle, so the
@@ -72,21 +71,26 @@ Invocation RawArgumentText() {
 }  // namespace
 
 void RunOnSystem(int, char**, RunFunction run) {
-  FillClosedStandardHandles();
+  // A break key may be waiting already. With checking on, DOS looks for one
+  // at the start of almost every call and hands it to the Ctrl-C handler
+  // this program inherited, the shell's, which stops it: so checking goes
+  // off first, by the one call that DOS never checks, and the handlers are
+  // set before any call that could meet the key.
+  dos::bbneat_break_checking_found = BreakChecking();
+  SetBreakChecking(0);
   Vector savedBreakHandler = GetVector(0x23);
   Vector savedCriticalErrorHandler = GetVector(0x24);
-  std::uint8_t savedBreakChecking = BreakChecking();
   SetVector(0x23, OwnHandler(dos::bbneat_ignore_break));
   SetVector(0x24, OwnHandler(dos::bbneat_fail_critical_error));
-  SetBreakChecking(0);
+  FillClosedStandardHandles();
   {
     dos::DosConsole console;
     dos::DosFileSystem files;
     run(console, files, RawArgumentText());
   }
-  SetBreakChecking(savedBreakChecking);
   SetVector(0x24, savedCriticalErrorHandler);
   SetVector(0x23, savedBreakHandler);
+  SetBreakChecking(dos::bbneat_break_checking_found);
 }
 
 }  // namespace bbneat
