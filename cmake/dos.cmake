@@ -24,6 +24,12 @@ set(BBNEAT_DOS_OPTIONS
   # Smaller code: arguments in registers, a 4-byte stack alignment (no SSE
   # in real mode), whole-program optimisation and unused code dropped.
   -mregparm=3 -mpreferred-stack-boundary=2 -flto -ffunction-sections -fdata-sections
+  # Small results (a string_view, a failure, a DOS result) come back in
+  # registers, and a function takes its own arguments off the stack: in
+  # memory, every such result had its caller realign its stack frame, and
+  # every address in the frame grew. Everything of the program is built
+  # alike, and its assembly takes and gives registers only.
+  -freg-struct-return -mrtd
   # No frame pointer: for -m16 the compiler keeps one unless told, at a cost
   # of some 400 bytes here; nothing walks the stack.
   -fomit-frame-pointer
@@ -38,6 +44,7 @@ set(BBNEAT_DOS_OPTIONS
 add_library(bbneat_dos_base OBJECT
   src/platform/dos/start.S
   src/platform/dos/int_call.S
+  src/platform/dos/far_memory.S
   src/platform/dos/interrupt.cc
   src/platform/dos/handle.cc
   src/platform/dos/runtime.cc
@@ -55,12 +62,14 @@ add_library(bbneat_dos_program OBJECT
   src/main/messages.cc
   src/main/run.cc
   src/main/screen_file.cc
+  src/main/switches.cc
   src/numtext/numtext.cc
   src/screen/stats_screen.cc
   src/platform/dos/console.cc
   src/platform/dos/file_system.cc
   src/platform/dos/system.cc
 )
+target_compile_definitions(bbneat_dos_program PRIVATE BBNEAT_VERSION="${PROJECT_VERSION}")
 foreach(target bbneat_dos_base bbneat_dos_program)
   target_include_directories(${target} PRIVATE src)
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${BBNEAT_DOS_OPTIONS}>

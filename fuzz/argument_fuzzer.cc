@@ -106,7 +106,7 @@ void MakeBoard() {
   board = new Board{root, {}, nullptr, "", {}};
   std::atexit(RemoveBoard);
   board->history = std::make_unique<HistoryReader>(board->files);
-  Require(static_cast<bool>(board->history->open()), "the history can be opened");
+  Require(static_cast<bool>(board->history->open(true)), "the history can be opened");
   Require(board->history->heldFile().identity.has_value(), "the history has an identity");
   board->historyIdentity = *board->history->heldFile().identity;
   board->currentDirectory = fs::current_path().string();

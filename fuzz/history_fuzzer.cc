@@ -192,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::FuzzedFileSystem files(history);
 
   HistoryReader reader(files);
-  Require(static_cast<bool>(reader.open()), "a plain file is opened as the history");
+  Require(static_cast<bool>(reader.open(true)), "a plain file is opened as the history");
   std::uint64_t complete = history.length / kHistoryRecordSize;
   bool showable = complete >= 1 && complete <= static_cast<std::uint64_t>(kMostDays);
   OrFailure<DayFigures> read = reader.readLatestDay();

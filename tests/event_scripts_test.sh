@@ -49,13 +49,13 @@ while IFS='|' read -r name history arguments wanted_status wanted_err; do
   program=$bbneat
   [[ $name != no-program ]] || program=$scratch/not-installed/bbneat
   read -r -a words <<<"$arguments"
-  run_detached "$dir" BBNEAT="$program" "$script" "${words[@]}"
+  run_detached "$dir" BBNEAT_PROGRAM="$program" "$script" "${words[@]}"
   expect_status "$name" "$status" "$wanted_status"
   expect_text "$name" "standard output" "$out" ""
   case $wanted_err in
     usage) wanted_err=$usage_report ;;
     no-history) wanted_err="bbneat-event: no history.dat in $dir: run this in the board's data directory" ;;
-    no-program) wanted_err="bbneat-event: no program at $program (BBNEAT must be bbneat's full path)" ;;
+    no-program) wanted_err="bbneat-event: no program at $program (BBNEAT_PROGRAM must be bbneat's full path)" ;;
   esac
   expect_text "$name" "standard error" "$err" "$wanted_err"
   screen=$(<"$dir/NEAT.ANS")
@@ -112,14 +112,14 @@ for scheduler in cron systemd; do
     make_board "$root" "$history"
     if [[ $scheduler == cron ]]; then
       # cron hands the line to /bin/sh in the user's home directory.
-      run_detached "$scratch" BBNEAT="$bbneat" /bin/sh -c "$(rooted "$root" "$cron_command")"
+      run_detached "$scratch" BBNEAT_PROGRAM="$bbneat" /bin/sh -c "$(rooted "$root" "$cron_command")"
       report=$out$err
     else
       # systemd starts the command in WorkingDirectory=, with its output
       # going to the journal; here it runs as the test's own user, not as
       # User=, which only changes who may write the files.
       read -r -a words <<<"$(rooted "$root" "$exec_start")"
-      run_detached "$(rooted "$root" "$working_directory")" BBNEAT="$bbneat" "${words[@]}"
+      run_detached "$(rooted "$root" "$working_directory")" BBNEAT_PROGRAM="$bbneat" "${words[@]}"
       report=$out$err
     fi
     expect_scheduled_run "$name" "$history" "$status" "the output (mailed by cron, journalled by systemd)" \

@@ -20,7 +20,7 @@ TEST(HistoryReaderTest, ReadsOnlyTheLastCompleteRecord) {
   latest.dayCount = 0;  // not stored in the record
   fs.addFile(kHistory, testing::HistoryOf(3, latest) + std::string(44, '\x7F'));
   HistoryReader reader(fs);
-  Succeeded(reader.open());
+  Succeeded(reader.open(true));
   DayFigures day = Succeeded(reader.readLatestDay());
   Succeeded(reader.close());
 
@@ -38,7 +38,7 @@ TEST(HistoryReaderTest, AsksOnlyToReadTheHistoryAndReadsOneThatMayOnlyBeRead) {
   FakeFileSystem fs;
   fs.addFile(kHistory, testing::HistoryOf(1, testing::SampleDay()), /*readOnly=*/true);
   HistoryReader reader(fs);
-  Succeeded(reader.open());
+  Succeeded(reader.open(true));
   EXPECT_EQ(Succeeded(reader.readLatestDay()).callers, 23);
   Succeeded(reader.close());
   EXPECT_EQ(fs.log, (std::vector<std::string>{"open /data/history.dat readOnly",
@@ -56,7 +56,7 @@ TEST(HistoryReaderTest, FailsAtTheOpenWhenTheHistoryCannotBeReadWithoutRetrying)
       fs.refusedPaths.insert(kHistory);
     }
     HistoryReader reader(fs);
-    EXPECT_FALSE(reader.open());
+    EXPECT_FALSE(reader.open(true));
     EXPECT_FALSE(reader.isOpen());
     EXPECT_EQ(fs.log, std::vector<std::string>{"open /data/history.dat readOnly"});
   }
@@ -66,7 +66,7 @@ TEST(HistoryReaderTest, FailsAtTheOpenWhenTheHistoryIsNoPlainFile) {
   FakeFileSystem fs;
   fs.addFile(kHistory, testing::HistoryOf(1, testing::SampleDay()))->device = true;  // a FIFO
   HistoryReader reader(fs);
-  EXPECT_FALSE(reader.open());
+  EXPECT_FALSE(reader.open(true));
   EXPECT_FALSE(reader.isOpen());
   EXPECT_EQ(fs.openHandles(), 0);
   EXPECT_EQ(fs.log, (std::vector<std::string>{"open /data/history.dat readOnly",
@@ -76,7 +76,7 @@ TEST(HistoryReaderTest, FailsAtTheOpenWhenTheHistoryIsNoPlainFile) {
 TEST(HistoryReaderTest, CreatesAMissingHistoryEmptyAndThenHasNoDay) {
   FakeFileSystem fs;
   HistoryReader reader(fs);
-  Succeeded(reader.open());
+  Succeeded(reader.open(true));
   EXPECT_EQ(fs.bytesOf(kHistory), "");
   EXPECT_FALSE(reader.readLatestDay());
 }
@@ -85,7 +85,7 @@ TEST(HistoryReaderTest, FindsTheHistoryWhateverTheCaseOfItsName) {
   FakeFileSystem fs;
   fs.addFile("/data/HISTORY.DAT", testing::HistoryOf(2, testing::SampleDay()));
   HistoryReader reader(fs);
-  Succeeded(reader.open());
+  Succeeded(reader.open(true));
   EXPECT_EQ(Succeeded(reader.readLatestDay()).dayCount, 2);
   EXPECT_FALSE(fs.exists(kHistory));
   EXPECT_EQ(reader.heldFile().path, "/data/HISTORY.DAT");
@@ -97,7 +97,7 @@ TEST(HistoryReaderTest, FailsOnHistoriesWithoutAShowableDay) {
     FakeFileSystem fs;
     fs.addFile(kHistory, std::string(length, '\0'));
     HistoryReader reader(fs);
-    Succeeded(reader.open());
+    Succeeded(reader.open(true));
     EXPECT_FALSE(reader.readLatestDay()) << "length " << length;
   }
 }
@@ -108,7 +108,7 @@ TEST(HistoryReaderTest, ReadsMissingBytesOfAShrunkenFileAsZero) {
   fs.addFile(kHistory, testing::AsBytes(record).substr(0, 40));  // downloadK is gone
   fs.reportedLength = 45;
   HistoryReader reader(fs);
-  Succeeded(reader.open());
+  Succeeded(reader.open(true));
   DayFigures day = Succeeded(reader.readLatestDay());
   EXPECT_EQ(day.uploadK, 1024);
   EXPECT_EQ(day.downloadK, 0);
@@ -121,7 +121,7 @@ TEST(HistoryReaderTest, FailsOnAReadOrLengthError) {
     fs.failRead = !lengthFails;
     fs.failLength = lengthFails;
     HistoryReader reader(fs);
-    Succeeded(reader.open());
+    Succeeded(reader.open(true));
     EXPECT_FALSE(reader.readLatestDay());
   }
 }

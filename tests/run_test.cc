@@ -159,7 +159,7 @@ TEST_F(RunTest, AFailureWhileClosingAfterTheUsageScreenEscapesTheTrap) {
   fs.failingCloses.insert(kScreen);  // the run fails at the read; the end closes the screen file
   run("stats.ans");
   EXPECT_TRUE(showedUsage());
-  EXPECT_EQ(console.escapedFailures, "cannot close the screen file\n");
+  EXPECT_EQ(console.escapedFailures, "cannot close /data/STATS.ANS: system error 42\n");
   EXPECT_EQ(fs.openHandles(), 0);
 }
 

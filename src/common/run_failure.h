@@ -6,15 +6,46 @@
 // exceptions nor a heap, so the same code serves the DOS build.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 namespace bbneat {
 
-// What failed, in a few words; shown only when a failure escapes the trap.
+// Which part of the run failed. With the /E switch it is the exit status.
+enum class FailureKind : std::uint8_t {
+  outputPath = 1,  // no usable output path
+  history = 2,
+  screenFile = 3,
+  console = 4,
+  // A switch in BBNEAT that the program does not know: a usage error, and
+  // exit status 1 whatever the switches say.
+  unknownSwitch = 5,
+};
+
+// The text of the run a failure names: the output path as typed, the
+// screen file's or the history's path as resolved, or the unknown switch.
+enum class Subject : std::uint8_t { none, outputPath, screenFile, history, unknownSwitch };
+
+// One way a run can fail, for the reason line (the /R switch) and for a
+// failure that escapes the trap: a few words in which "%" stands for the
+// subject. Each is a constant where it is raised.
+struct FailureCause {
+  FailureKind kind;
+  Subject subject;
+  const char* what;
+};
+
+// The system's code for why a call failed, as the file system gives it;
+// 0 when the system said nothing.
+using SystemError = std::uint32_t;
+
+// A failure: its cause, and what the system said of it. Small, as it is
+// handed back through every step.
 struct RunFailure {
-  std::string_view what;
+  const FailureCause* cause = nullptr;
+  SystemError systemError = 0;
 };
 
 // A step's result, or the failure that stopped it.

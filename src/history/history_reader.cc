@@ -6,6 +6,15 @@ namespace bbneat {
 
 namespace {
 
+constexpr FailureKind kHistory = FailureKind::history;
+constexpr FailureCause kNoCurrentDirectory{kHistory, Subject::none, "cannot find the current directory"};
+constexpr FailureCause kCannotOpen{kHistory, Subject::history, "cannot open %"};
+constexpr FailureCause kNotAPlainFile{kHistory, Subject::history, "% is not a plain file"};
+constexpr FailureCause kCannotRead{kHistory, Subject::history, "cannot read %"};
+constexpr FailureCause kNoCompleteDay{kHistory, Subject::history, "% holds no complete day"};
+constexpr FailureCause kTooManyDays{kHistory, Subject::history, "% holds more than 32767 days"};
+constexpr FailureCause kCannotClose{kHistory, Subject::history, "cannot close %"};
+
 char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c; }
 
 }  // namespace
@@ -18,22 +27,29 @@ bool SamePathIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-Step HistoryReader::open() {
+RunFailure HistoryReader::failure(const FailureCause& cause) { return {&cause, files_.lastError()}; }
+
+Step HistoryReader::open(bool createWhenMissing) {
   constexpr std::string_view kName = "history.dat";
   PathText& path = held_.path;
-  if (!files_.resolve(kName, kName, path)) return RunFailure{"cannot tell the current directory"};
+  if (!files_.resolve(kName, kName, path)) return failure(kNoCurrentDirectory);
   // Reading alone is asked for: a handle that could write is one that a
   // mistake elsewhere could write through.
-  OpenResult result = files_.open(path, FileAccess::readOnly, /*createWhenMissing=*/true);
+  OpenResult result = files_.open(path, FileAccess::readOnly, createWhenMissing);
+  // Each identity is taken into a variable of its own first: assigned
+  // straight from the call, GCC makes DOS's code realign the stack for it.
   if (result.status != OpenStatus::opened) {
-    held_.identity = files_.identify(path);
-    return RunFailure{"cannot open history.dat"};
+    RunFailure refused = failure(kCannotOpen);
+    std::optional<FileIdentity> onDisk = files_.identify(path);
+    held_.identity = onDisk;
+    return refused;
   }
-  held_.identity = files_.identity(result.handle);
+  std::optional<FileIdentity> opened = files_.identity(result.handle);
+  held_.identity = opened;
   if (!result.regularFile) {
     // A pipe or device would give no length and could keep the run waiting.
     (void)files_.close(result.handle);
-    return RunFailure{"history.dat is not a file"};
+    return RunFailure{&kNotAPlainFile};
   }
   file_ = result.handle;
   open_ = true;
@@ -42,19 +58,19 @@ Step HistoryReader::open() {
 
 OrFailure<DayFigures> HistoryReader::readLatestDay() {
   std::optional<FileSize> length = files_.length(file_);
-  if (!length) return RunFailure{"cannot tell the length of history.dat"};
+  if (!length) return failure(kCannotRead);
   std::optional<std::int16_t> recordNumber = LatestRecordNumber(*length);
-  if (!recordNumber) return RunFailure{"history.dat holds no day it can show"};
-  HistoryRecord record{};  // a record cut short by a shrinking file reads as zeros
-  if (!files_.readAt(file_, RecordOffset(*recordNumber), record)) {
-    return RunFailure{"cannot read history.dat"};
+  if (!recordNumber) {
+    return RunFailure{*length < kHistoryRecordSize ? &kNoCompleteDay : &kTooManyDays};
   }
+  HistoryRecord record{};  // a record cut short by a shrinking file reads as zeros
+  if (!files_.readAt(file_, RecordOffset(*recordNumber), record)) return failure(kCannotRead);
   return DecodeDay(*recordNumber, record);
 }
 
 Step HistoryReader::close() {
   open_ = false;
-  if (!files_.close(file_)) return RunFailure{"cannot close history.dat"};
+  if (!files_.close(file_)) return failure(kCannotClose);
   return {};
 }
 

@@ -26,11 +26,11 @@ class HistoryReader {
  public:
   explicit HistoryReader(FileSystem& files) : files_(files) {}
 
-  // Opens history.dat in the current directory, creating it when missing.
-  // Anything but a plain file there (a pipe, a directory, a device) fails.
-  // The file's identity is kept even when it cannot be opened, so that the
-  // console can keep its text out of it.
-  Step open();
+  // Opens history.dat in the current directory, creating it when missing
+  // if asked. Anything but a plain file there (a pipe, a directory, a
+  // device) fails. The file's identity is kept even when it cannot be
+  // opened, so that the console can keep its text out of it.
+  Step open(bool createWhenMissing);
   OrFailure<DayFigures> readLatestDay();
   // Releases the file; nothing is ever written to it.
   Step close();
@@ -39,6 +39,9 @@ class HistoryReader {
   const HeldFile& heldFile() const { return held_; }
 
  private:
+  // A failure of the file system's, with its code.
+  RunFailure failure(const FailureCause& cause);
+
   FileSystem& files_;
   FileHandle file_;
   bool open_ = false;

@@ -1,17 +1,46 @@
 #include "main/argument.h"
 
 namespace bbneat {
+namespace {
+
+constexpr FailureCause kTooLong{FailureKind::outputPath, Subject::none,
+                                "the command line is longer than 126 characters"};
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; }
+
+// Whether the text is the word, which is in lower case, in any case.
+bool IsWord(std::string_view text, const char* word) {
+  std::size_t i = 0;
+  for (; i < text.size(); ++i) {
+    if (word[i] == '\0' || Lower(text[i]) != word[i]) return false;
+  }
+  return word[i] == '\0';
+}
+
+}  // namespace
+
+Request RequestOf(std::string_view raw, bool slashQuestionAsksForHelp) {
+  std::string_view typed = TypedPath(raw);
+  while (!typed.empty() && typed.back() == ' ') typed.remove_suffix(1);
+  if (IsWord(typed, "--help") || IsWord(typed, "-h") ||
+      (slashQuestionAsksForHelp && IsWord(typed, "/?"))) {
+    return Request::help;
+  }
+  return IsWord(typed, "--version") ? Request::version : Request::run;
+}
 
 std::string_view TypedPath(std::string_view raw) {
-  std::size_t start = raw.find_first_not_of(' ');
-  if (start == std::string_view::npos) return {};
-  std::string_view typed = raw.substr(start);
-  return typed.substr(0, typed.find_first_of(std::string_view("\r\0", 2)));
+  const char* start = raw.data();
+  const char* end = start + raw.size();
+  while (start < end && *start == ' ') ++start;
+  const char* stop = start;
+  while (stop < end && *stop != '\r' && *stop != '\0') ++stop;
+  return {start, static_cast<std::size_t>(stop - start)};
 }
 
 Step ReadArgument(std::string_view raw, bool tooLong, OutputPath& path) {
   path.clear();
-  if (tooLong) return RunFailure{"the command line is too long"};
+  if (tooLong) return RunFailure{&kTooLong};
   for (char c : TypedPath(raw)) {
     path.push_back((c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c);
   }

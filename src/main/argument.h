@@ -12,6 +12,13 @@ namespace bbneat {
 
 using OutputPath = FixedText<CommandLineText::kCapacity>;
 
+// What the command line asks for: a run, or no more than the help text or
+// the version, which write nothing to disk. Those are asked by the whole
+// text alone, blanks around it aside and in any case: "--help", "-h" (and
+// "/?" where the system's programs take it), "--version".
+enum class Request { run, help, version };
+Request RequestOf(std::string_view rawArgumentText, bool slashQuestionAsksForHelp);
+
 // The path as the user typed it: leading blanks skipped, up to a carriage
 // return or NUL, letters as they were.
 std::string_view TypedPath(std::string_view rawArgumentText);

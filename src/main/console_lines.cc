@@ -3,10 +3,15 @@
 #include <cstddef>
 
 namespace bbneat {
+
+using namespace std::string_view_literals;
 namespace {
 
+constexpr FailureCause kConsoleRefused{FailureKind::console, Subject::none,
+                                       "cannot write to the console"};
+
 Step Require(bool done) {
-  if (!done) return RunFailure{"cannot write to the console"};
+  if (!done) return RunFailure{&kConsoleRefused};
   return {};
 }
 
@@ -29,12 +34,17 @@ Step ConsoleLines::write(std::string_view text) {
   return {};
 }
 
+Step ConsoleLines::writeLines(std::string_view lines) {
+  column_ = 0;
+  return Require(console_.write(lines));
+}
+
 Step ConsoleLines::flush() { return Require(console_.flush()); }
 
 Step ConsoleLines::endLine() {
   column_ = 0;
   // CR LF whatever the output: a terminal, or a file that DOS tools read.
-  return Require(console_.write("\r\n"));
+  return Require(console_.write("\r\n"sv));
 }
 
 }  // namespace bbneat

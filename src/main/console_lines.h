@@ -2,6 +2,8 @@
 // that would run past the end of a line it does not start moves to the next.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "common/run_failure.h"
@@ -19,10 +21,13 @@ class ConsoleLines {
   Step clear();
   Step setColour(int paletteIndex);
   Step write(std::string_view text);
+  // Whole lines, each ended by CR LF, the first at the start of a line.
+  Step writeLines(std::string_view lines);
   Step endLine();
   // Sends out the screen of text written so far.
   Step flush();
   void keepTextOutOf(const FileIdentity& file) { console_.keepTextOutOf(file); }
+  std::optional<std::size_t> longestLine() { return console_.longestLine(); }
 
  private:
   Console& console_;

@@ -4,8 +4,7 @@
 #include "platform/system.h"
 
 int main(int argc, char** argv) {
-  bbneat::RunOnSystem(argc, argv, &bbneat::RunBbneat);
-  // Board events run this unattended; success and failure are told on the
-  // console and in the screen file, never by the exit status.
-  return 0;
+  // 0 whatever became of the run, as board events have always had it,
+  // unless the sysop's switches ask the exit status to tell.
+  return bbneat::RunOnSystem(argc, argv, &bbneat::RunBbneat);
 }

@@ -8,44 +8,69 @@
 #include "main/console_lines.h"
 #include "main/messages.h"
 #include "main/screen_file.h"
+#include "main/switches.h"
 #include "numtext/numtext.h"
 #include "screen/stats_screen.h"
 
 namespace bbneat {
+
+using namespace std::string_view_literals;
 namespace {
+
+constexpr FailureCause kUnknownSwitch{FailureKind::unknownSwitch, Subject::unknownSwitch,
+                                      "unknown switch % in BBNEAT"};
 
 // What a run holds from its start to its end.
 struct RunState {
   explicit RunState(FileSystem& files) : history(files) {}
+  FailureSubjects subjects(const Switches& switches) const {
+    return {outputPath, screenPath, history.heldFile().path, switches.unknown};
+  }
   HistoryReader history;
   OutputPath outputPath;
   PathText screenPath;
   std::optional<ScreenFile> screenFile;
 };
 
+struct Day {
+  DayFigures figures;
+  FigureTexts texts;
+};
+
+Step ReadLatestDay(HistoryReader& history, std::optional<Day>& day) {
+  BBNEAT_TRY_ASSIGN(figures, history.readLatestDay());
+  day.emplace(Day{figures, BuildFigureTexts(figures)});
+  return {};
+}
+
 // Steps 3 to 11: the first failure stops the sequence and is handed back to
 // the trap. What is open is left in `state` for the end of the program to
 // close.
 Step RunSequence(ConsoleLines& screen, FileSystem& files, const Invocation& invocation,
-                 RunState& state) {
+                 const Switches& switches, RunState& state) {
+  if (!switches.unknown.empty()) return RunFailure{&kUnknownSwitch};
   HistoryReader& history = state.history;
   OutputPath& outputPath = state.outputPath;
   BBNEAT_TRY(ReadArgument(invocation.argumentText, invocation.argumentTooLong, outputPath));
-  Step historyOpened = history.open();
+  // Keeping the bulletin, a missing history is not made.
+  Step historyOpened = history.open(/*createWhenMissing=*/!switches.keepBulletin);
   if (const std::optional<FileIdentity>& identity = history.heldFile().identity) {
     screen.keepTextOutOf(*identity);
   }
   BBNEAT_TRY(historyOpened);
-  // Opened before the record is read, so a history that holds no day
-  // leaves an empty screen file rather than yesterday's.
+  // Keeping the bulletin, the day is read before the screen file is opened,
+  // so that a history without one leaves yesterday's screen. Otherwise the
+  // screen file is opened first, so that it ends empty rather than showing
+  // yesterday's screen as today's.
+  std::optional<Day> day;
+  if (switches.keepBulletin) BBNEAT_TRY(ReadLatestDay(history, day));
   BBNEAT_TRY_ASSIGN(opened, OpenScreenFile(files, outputPath, TypedPath(invocation.argumentText),
                                            history.heldFile(), state.screenPath));
   std::optional<ScreenFile>& screenFile = state.screenFile;
   screenFile.emplace(opened);
-  BBNEAT_TRY_ASSIGN(day, history.readLatestDay());
-  FigureTexts texts = BuildFigureTexts(day);
+  if (!day) BBNEAT_TRY(ReadLatestDay(history, day));
   BBNEAT_TRY(history.close());
-  BBNEAT_TRY(WriteStatsScreen(*screenFile, day, texts));
+  BBNEAT_TRY(WriteStatsScreen(*screenFile, day->figures, day->texts));
   BBNEAT_TRY(CloseScreenFile(*screenFile));
   return ShowBanner(screen, outputPath);
 }
@@ -59,20 +84,60 @@ Step CloseWhatIsOpen(RunState& state) {
   return historyClosed ? screenClosed : historyClosed;
 }
 
+int ExitStatus(const std::optional<RunFailure>& first, const Switches& switches) {
+  if (!first) return 0;
+  FailureKind kind = first->cause->kind;
+  if (kind == FailureKind::unknownSwitch) return 1;
+  return switches.exitStatus ? static_cast<int>(kind) : 0;
+}
+
+// Help and version: shown as asked, nothing else done.
+int ShowAsked(Request request, ConsoleLines& screen, Console& console,
+              const Invocation& invocation) {
+  Step shown = request == Request::help ? ShowHelp(screen, invocation.manual) : ShowVersion(screen);
+  if (!shown) console.reportEscapedFailure(shown.failure().cause->what);
+  return 0;
+}
+
+// The error trap: the usage screen, with the reason if the sysop asks. A
+// failure to show it is handed back, not caught.
+std::optional<RunFailure> ShowUsageFor(const RunFailure& failure, const Switches& switches,
+                                       const RunState& state, ConsoleLines& screen,
+                                       FileSystem& files) {
+  FailureText reason;
+  reason.append("Reason: "sv);
+  if (switches.reason) DescribeFailure(failure, state.subjects(switches), files, reason);
+  Step shown = ShowUsage(screen, switches.reason ? &reason : nullptr);
+  if (!shown) return shown.failure();
+  return std::nullopt;
+}
+
 }  // namespace
 
-void RunBbneat(Console& console, FileSystem& files, const Invocation& invocation) {
+int RunBbneat(Console& console, FileSystem& files, const Invocation& invocation) {
   ConsoleLines screen(console);
-  Step escaped = screen.clear();
-  if (escaped) {
-    RunState state(files);
-    if (Step run = RunSequence(screen, files, invocation, state); !run) {
-      escaped = ShowUsage(screen);  // the trap
+  Request request = RequestOf(invocation.argumentText, invocation.slashQuestionAsksForHelp);
+  if (request != Request::run) return ShowAsked(request, screen, console, invocation);
+  Switches switches = ParseSwitches(invocation.switches);
+  RunState state(files);
+  std::optional<RunFailure> first;    // the run's first failure, which the exit status tells
+  std::optional<RunFailure> escaped;  // one the trap could not show
+  if (Step cleared = screen.clear(); !cleared) {
+    first = escaped = cleared.failure();
+  } else {
+    if (Step run = RunSequence(screen, files, invocation, switches, state); !run) {
+      first = run.failure();
+      escaped = ShowUsageFor(*first, switches, state, screen, files);
     }
-    Step closed = CloseWhatIsOpen(state);
-    if (escaped) escaped = closed;
+    if (Step closed = CloseWhatIsOpen(state); !closed && !escaped) escaped = closed.failure();
+    if (!first) first = escaped;
   }
-  if (!escaped) console.reportEscapedFailure(escaped.failure().what);
+  if (escaped) {
+    FailureText told;
+    DescribeFailure(*escaped, state.subjects(switches), files, told);
+    console.reportEscapedFailure(told);
+  }
+  return ExitStatus(first, switches);
 }
 
 }  // namespace bbneat

@@ -13,6 +13,7 @@ namespace bbneat {
 // A failure the trap does not catch (clearing the console before it is armed,
 // showing the usage screen, or closing files at the end after it) is told on
 // standard error through the console.
-void RunBbneat(Console& console, FileSystem& files, const Invocation& invocation);
+// Gives the exit status: 0 but where the sysop's switches ask it to tell.
+int RunBbneat(Console& console, FileSystem& files, const Invocation& invocation);
 
 }  // namespace bbneat

@@ -1,21 +1,36 @@
 #include "main/screen_file.h"
 
-#include <algorithm>
 
 namespace bbneat {
+namespace {
+
+constexpr FailureKind kPath = FailureKind::outputPath;
+constexpr FailureKind kScreen = FailureKind::screenFile;
+constexpr FailureCause kNoPath{kPath, Subject::none, "no output path was given"};
+constexpr FailureCause kNotAName{kPath, Subject::outputPath,
+                                 "% holds a wildcard or a control character"};
+constexpr FailureCause kCannotResolve{kPath, Subject::outputPath, "cannot resolve %"};
+constexpr FailureCause kIsTheHistory{kPath, Subject::screenFile, "% is the history file"};
+constexpr FailureCause kCannotOpen{kScreen, Subject::screenFile, "cannot open % for writing"};
+constexpr FailureCause kReleased{kScreen, Subject::screenFile, "% was released after a failed write"};
+constexpr FailureCause kCannotEmpty{kScreen, Subject::screenFile, "cannot empty %"};
+constexpr FailureCause kCannotWrite{kScreen, Subject::screenFile, "cannot write %"};
+constexpr FailureCause kCannotClose{kScreen, Subject::screenFile, "cannot close %"};
+
+}  // namespace
 
 Step ScreenFile::write(std::string_view bytes) {
-  if (!open_) return RunFailure{"the screen file was released after a failed write"};
+  if (!open_) return RunFailure{&kReleased};
   BBNEAT_TRY(discardOldContents());
-  if (!files_->write(file_, bytes)) return releaseAndFail("cannot write the screen file");
+  if (!files_->write(file_, bytes)) return releaseAndFail(kCannotWrite);
   return {};
 }
 
 Step ScreenFile::close() {
-  if (!open_) return RunFailure{"the screen file was released after a failed write"};
+  if (!open_) return RunFailure{&kReleased};
   BBNEAT_TRY(discardOldContents());  // a run that wrote nothing still leaves the file empty
   open_ = false;
-  if (!files_->close(file_)) return RunFailure{"cannot close the screen file"};
+  if (!files_->close(file_)) return RunFailure{&kCannotClose, files_->lastError()};
   return {};
 }
 
@@ -24,23 +39,25 @@ Step ScreenFile::discardOldContents() {
   // From the cut to the close the file holds less than a screen: a request
   // to end the program waits until it is whole again.
   files_->holdTerminationUntilClosed(file_);
-  if (!files_->cutTo(file_, 0)) return releaseAndFail("cannot empty the screen file");
+  if (!files_->cutTo(file_, 0)) return releaseAndFail(kCannotEmpty);
   oldContentsDiscarded_ = true;
   return {};
 }
 
-RunFailure ScreenFile::releaseAndFail(std::string_view what) {
+RunFailure ScreenFile::releaseAndFail(const FailureCause& cause) {
+  RunFailure failure{&cause, files_->lastError()};
   open_ = false;
   (void)files_->close(file_);  // the write has failed already; the close can only add to it
-  return RunFailure{what};
+  return failure;
 }
 
 namespace {
 
 bool IsAcceptableName(std::string_view path) {
-  return std::none_of(path.begin(), path.end(), [](char c) {
-    return c == '*' || c == '?' || static_cast<unsigned char>(c) < 0x20;
-  });
+  for (char c : path) {
+    if (c == '*' || c == '?' || static_cast<unsigned char>(c) < 0x20) return false;
+  }
+  return true;
 }
 
 bool Same(const std::optional<FileIdentity>& a, const std::optional<FileIdentity>& b) {
@@ -54,7 +71,8 @@ bool NamesHeldFile(FileSystem& files, const PathText& absolutePath, const HeldFi
 }
 
 std::string_view WithoutTrailingBlanks(std::string_view text) {
-  return text.substr(0, text.find_last_not_of(' ') + 1);  // npos + 1 is 0
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
 }
 
 }  // namespace
@@ -62,23 +80,23 @@ std::string_view WithoutTrailingBlanks(std::string_view text) {
 OrFailure<ScreenFile> OpenScreenFile(FileSystem& files, std::string_view outputPath,
                                      std::string_view typedPath, const HeldFile& historyFile,
                                      PathText& absolutePath) {
-  if (outputPath.empty()) return RunFailure{"no output path"};
-  if (!IsAcceptableName(outputPath)) return RunFailure{"the output path is not a file name"};
+  if (outputPath.empty()) return RunFailure{&kNoPath};
+  if (!IsAcceptableName(outputPath)) return RunFailure{&kNotAName};
   // Blanks end no name.
   if (!files.resolve(WithoutTrailingBlanks(outputPath), WithoutTrailingBlanks(typedPath),
                      absolutePath)) {
-    return RunFailure{"cannot resolve the output path"};
+    return RunFailure{&kCannotResolve, files.lastError()};
   }
-  if (NamesHeldFile(files, absolutePath, historyFile)) {
-    return RunFailure{"the output path names the history file"};
-  }
+  if (NamesHeldFile(files, absolutePath, historyFile)) return RunFailure{&kIsTheHistory};
   OpenResult result = files.open(absolutePath, FileAccess::writeOnly, /*createWhenMissing=*/true);
-  if (result.status != OpenStatus::opened) return RunFailure{"cannot open the screen file"};
+  if (result.status != OpenStatus::opened) {
+    return RunFailure{&kCannotOpen, files.lastError()};
+  }
   // The name may have been changed to reach the history after it was
   // checked; what counts is the file that was opened.
   if (Same(files.identity(result.handle), historyFile.identity)) {
     (void)files.close(result.handle);
-    return RunFailure{"the output path names the history file"};
+    return RunFailure{&kIsTheHistory};
   }
   return ScreenFile(files, result.handle);
 }

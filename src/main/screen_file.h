@@ -27,7 +27,7 @@ class ScreenFile final : public ByteOutput {
 
  private:
   Step discardOldContents();
-  RunFailure releaseAndFail(std::string_view what);
+  RunFailure releaseAndFail(const FailureCause& cause);
 
   FileSystem* files_;
   FileHandle file_;

@@ -47,6 +47,9 @@ class Console {
   // Tells the operator, on standard error, of a failure that the run could
   // not show on its usage screen.
   virtual void reportEscapedFailure(std::string_view what) = 0;
+  // The most columns a line of the program's own making may take, where
+  // the system has a limit: DOS's TYPE starts a line of 80 on a second.
+  virtual std::optional<std::size_t> longestLine() = 0;
   // From now on, text that would go to a standard output or error that is
   // this file (a sysop's ">>history.dat") is dropped, as if that output
   // were closed.

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "common/fixed_text.h"
+#include "common/run_failure.h"
 
 namespace bbneat {
 
@@ -68,8 +69,18 @@ struct OpenResult {
   bool regularFile = false;  // a plain disk file, not a device, pipe or directory
 };
 
+// The system's own words for why a call failed ("No such file or
+// directory", "path not found").
+using SystemWords = FixedText<96>;
+
 class FileSystem {
  public:
+  // The system's code for the last call here that failed, 0 if it gave
+  // none; asked right after the failure.
+  virtual SystemError lastError() = 0;
+  // Appends the system's words for the code.
+  virtual void describe(SystemError error, SystemWords& into) = 0;
+
   // The absolute form of the path, taken from the current directory, into
   // `absolutePath`. Where the file system tells names apart by letter case,
   // each name that exists in another case is spelt as it is on disk; in a

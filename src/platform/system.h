@@ -26,14 +26,23 @@ struct Invocation {
   std::string_view argumentText;
   // More characters than the limit: the text above is not all there was.
   bool argumentTooLong = false;
+  // The standing switches: the value of the BBNEAT environment variable,
+  // empty when it is not set.
+  std::string_view switches = {};
+  // Whether "/?" asks for help, as it does of every program on DOS and
+  // Windows.
+  bool slashQuestionAsksForHelp = false;
+  // Where this system's sysop finds the manual, for the help text.
+  std::string_view manual = {};
 };
 
-using RunFunction = void (*)(Console& console, FileSystem& files, const Invocation& invocation);
+// Runs the program once and gives the exit status.
+using RunFunction = int (*)(Console& console, FileSystem& files, const Invocation& invocation);
 
 // Calls `run` once with this process's console, file system and command
-// line. For the time of the call, break keys do not stop the program and no
-// file of the run can take the place of a standard handle; what was changed
-// for the run is put back afterwards.
-void RunOnSystem(int argc, char** argv, RunFunction run);
+// line, and gives its exit status. For the time of the call, break keys do
+// not stop the program and no file of the run can take the place of a
+// standard handle; what was changed for the run is put back afterwards.
+int RunOnSystem(int argc, char** argv, RunFunction run);
 
 }  // namespace bbneat

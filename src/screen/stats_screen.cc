@@ -1,5 +1,7 @@
 #include "screen/stats_screen.h"
 
+#include <array>
+
 namespace bbneat {
 namespace {
 
@@ -138,7 +140,16 @@ constexpr ScreenTemplate MakeScreenTemplate() {
   return lines.bytes();
 }
 
-constexpr ScreenTemplate kScreenTemplate = MakeScreenTemplate();
+// Kept in the program at its own length, without the rest of the buffer it
+// was made in.
+constexpr std::size_t kTemplateLength = MakeScreenTemplate().size();
+constexpr std::array<char, kTemplateLength> MakeTemplateBytes() {
+  std::array<char, kTemplateLength> bytes{};
+  ScreenTemplate made = MakeScreenTemplate();
+  for (std::size_t i = 0; i < kTemplateLength; ++i) bytes[i] = made[i];
+  return bytes;
+}
+constexpr std::array<char, kTemplateLength> kScreenTemplate = MakeTemplateBytes();
 
 }  // namespace
 
@@ -149,7 +160,7 @@ void RenderStatsScreen(const DayFigures& day, const FigureTexts& texts, ScreenBy
   const SixColumns* sixColumns[] = {&texts.callers, &texts.posts, &texts.uploads,
                                     &texts.downloads, &texts.dayCount};
   into.clear();
-  for (char c : kScreenTemplate.view()) {
+  for (char c : kScreenTemplate) {
     if (c >= kNewUsersSlot && c < kEndOfSlots) {
       into.append(PrintItemText(items[c - kNewUsersSlot]));
     } else if (c >= kCallersSlot && c < kNewUsersSlot) {

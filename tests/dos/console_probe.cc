@@ -100,11 +100,11 @@ Screen CurrentScreen() {
 
 void FillWithPattern(const Screen& s) {
   for (std::uint8_t row = 0; row < s.rows; ++row) {
-    VideoCall(0x0200, Word(s.page, 0), 0, Word(row, 0));
-    VideoCall(Word(0x09, static_cast<std::uint8_t>('A' + row % 26)), Word(s.page, kPatternAttribute),
+    VideoCallOnly(0x0200, Word(s.page, 0), 0, Word(row, 0));
+    VideoCallOnly(Word(0x09, static_cast<std::uint8_t>('A' + row % 26)), Word(s.page, kPatternAttribute),
           s.columns);
   }
-  VideoCall(0x0200, Word(s.page, 0), 0, Word(kPatternRow, kPatternColumn));
+  VideoCallOnly(0x0200, Word(s.page, 0), 0, Word(kPatternRow, kPatternColumn));
 }
 
 void PutCells(const Screen& s);
@@ -121,7 +121,7 @@ void SetVector(std::uint8_t number, std::uint16_t segment, std::uint16_t offset)
   r.ax = Word(0x25, number);
   r.ds = segment;
   r.dx = offset;
-  IntCall(0x21, r);
+  IntCallOnly(0x21, r);
 }
 
 void PutState(const Screen& s) {
@@ -149,13 +149,13 @@ void PutState(const Screen& s) {
   Put(s.rows);
   Put(s.columns);
   PutCells(s);
-  VideoCall(0x0200, Word(s.page, 0), 0, Word(cursor.dh(), cursor.dl()));
+  VideoCallOnly(0x0200, Word(s.page, 0), 0, Word(cursor.dh(), cursor.dl()));
 }
 
 void PutCells(const Screen& s) {
   for (std::uint8_t row = 0; row < s.rows; ++row) {
     for (std::uint8_t column = 0; column < s.columns; ++column) {
-      VideoCall(0x0200, Word(s.page, 0), 0, Word(row, column));
+      VideoCallOnly(0x0200, Word(s.page, 0), 0, Word(row, column));
       Registers cell = VideoCall(0x0800, Word(s.page, 0));
       Put(cell.al());
       Put(cell.ah());
@@ -206,7 +206,7 @@ KeysLeft keysLeft;
 void TakeKeysLeft() {
   keysLeft.breakBit = static_cast<std::uint8_t>(probe_take_break_bit());
   while ((Service(0x16, 0x0100).flags & 0x40) == 0) {  // ZF clear: a key waits
-    Service(0x16, 0x0000);
+    ServiceOnly(0x16, 0x0000);
     ++keysLeft.count;
   }
 }
@@ -250,10 +250,10 @@ int main(int, char**) {
   Registers shrink = ProgramRegisters();
   shrink.ax = 0x4A00;
   shrink.bx = Near(__program_paragraphs);
-  IntCall(0x21, shrink);
+  IntCallOnly(0x21, shrink);
 
   Screen screen = CurrentScreen();
-  DosCall(0x3301, 0, 0, lines.line[4] == "1" ? 1 : 0);
+  DosCallOnly(0x3301, 0, 0, lines.line[4] == "1" ? 1 : 0);
   FillWithPattern(screen);
   PutState(screen);
 
@@ -269,7 +269,7 @@ int main(int, char**) {
       return 2;
     }
     savedOutput = DosResult<std::uint16_t>{DosCall(0x4500, 1).ax, 0};
-    DosCall(0x4600, *file.value, 1);
+    DosCallOnly(0x4600, *file.value, 1);
     CloseHandle(*file.value);
   }
   for (char handle : lines.line[3]) CloseHandle(static_cast<std::uint16_t>(handle - '0'));
@@ -294,7 +294,7 @@ int main(int, char**) {
   while (taken > 0) CloseHandle(takenHandles[--taken]);
 
   if (savedOutput) {
-    DosCall(0x4600, *savedOutput.value, 1);
+    DosCallOnly(0x4600, *savedOutput.value, 1);
     CloseHandle(*savedOutput.value);
   }
   Put(exitCode ? 0 : 1);

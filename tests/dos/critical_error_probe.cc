@@ -34,7 +34,7 @@ void SetVector(std::uint8_t number, const char* handler) {
   Registers r = ProgramRegisters();
   r.ax = Word(0x25, number);
   r.dx = Near(handler);
-  IntCall(0x21, r);
+  IntCallOnly(0x21, r);
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ int main(int, char**) {
   std::uint8_t results[3 * sizeof kQuestions];
   std::size_t written = 0;
   for (std::uint8_t question : kQuestions) {
-    DosCall(0x3301, 0, 0, 0);
+    DosCallOnly(0x3301, 0, 0, 0);
     Registers r = ProgramRegisters();
     r.ax = Word(question, 2);  // drive C:
     r.di = 2;                  // drive not ready
@@ -63,7 +63,7 @@ int main(int, char**) {
   if (!CloseHandle(*file.value) || !saved) return 2;
 
   SetVector(0x23, bbneat_ignore_break);
-  DosCall(0x3301, 0, 0, 0);
+  DosCallOnly(0x3301, 0, 0, 0);
   __cxa_pure_virtual();
   return 3;  // not reached
 }

@@ -73,9 +73,13 @@ std::string Resolved(const FakeFileSystem& fs, std::string_view path) {
 
 FakeFileSystem::FakeFileSystem() = default;
 
+void FakeFileSystem::describe(SystemError error, SystemWords& into) {
+  into.append("system error " + std::to_string(error));
+}
+
 bool FakeFileSystem::resolve(std::string_view path, std::string_view, PathText& absolutePath) {
-  if (failResolve) return false;
-  return absolutePath.assign(Resolved(*this, path));
+  if (failResolve) return failed();
+  return absolutePath.assign(Resolved(*this, path)) || failed();
 }
 
 std::optional<FileIdentity> FakeFileSystem::identify(const PathText& absolutePath) {
@@ -89,19 +93,21 @@ OpenResult FakeFileSystem::open(const PathText& absolutePathText, FileAccess acc
   std::string absolutePath(absolutePathText.view());
   if (beforeOpen) beforeOpen(absolutePath);
   log.push_back("open " + absolutePath + " " + AccessName(access));
-  if (refusedPaths.count(absolutePath) || directories.count(absolutePath)) return {};
+  if (refusedPaths.count(absolutePath) || directories.count(absolutePath)) return failed(), OpenResult{};
   auto denied = deniedAccess.find(absolutePath);
   if (denied != deniedAccess.end() && denied->second.count(access)) {
+    failed();
     return {OpenStatus::accessDenied, {}};
   }
   auto found = files.find(absolutePath);
   if (found == files.end()) {
-    if (!createWhenMissing || !directories.count(ParentOf(absolutePath))) return {};
+    if (!createWhenMissing || !directories.count(ParentOf(absolutePath))) return failed(), OpenResult{};
     log.push_back("create " + absolutePath);
     addFile(absolutePath, "");
     found = files.find(absolutePath);
   }
   if (found->second->readOnly && access != FileAccess::readOnly) {
+    failed();
     return {OpenStatus::accessDenied, {}};
   }
   FileHandle handle{nextHandle_++};
@@ -115,7 +121,7 @@ std::optional<FileIdentity> FakeFileSystem::identity(FileHandle file) {
 }
 
 std::optional<FileSize> FakeFileSystem::length(FileHandle file) {
-  if (failLength) return std::nullopt;
+  if (failLength) return failed(), std::nullopt;
   return reportedLength.value_or(openFile(file).data->bytes.size());
 }
 
@@ -124,7 +130,7 @@ std::optional<std::size_t> FakeFileSystem::readAt(FileHandle file, FileSize offs
   OpenFile& open = openFile(file);
   log.push_back("read " + open.path + " " + std::to_string(offset) + " " +
                 std::to_string(into.size()));
-  if (failRead) return std::nullopt;
+  if (failRead) return failed(), std::nullopt;
   const std::string& bytes = open.data->bytes;
   if (offset >= bytes.size()) return 0;
   std::size_t n = std::min<std::size_t>(into.size(), bytes.size() - offset);
@@ -146,13 +152,13 @@ bool FakeFileSystem::write(FileHandle file, std::string_view bytes) {
   }
   open.data->bytes.replace(open.position, stored, bytes.substr(0, stored));
   open.position += stored;
-  return stored == bytes.size();
+  return stored == bytes.size() || failed();
 }
 
 bool FakeFileSystem::cutTo(FileHandle file, FileSize length) {
   OpenFile& open = openFile(file);
   log.push_back("cut " + open.path + " " + std::to_string(length));
-  if (failCut) return false;
+  if (failCut) return failed();
   if (!open.data->device) open.data->bytes.resize(length);
   return true;
 }
@@ -162,7 +168,7 @@ bool FakeFileSystem::close(FileHandle file) {
   log.push_back("close " + open.path);
   --open.data->openHandles;
   open_.erase(file.value);
-  return failingCloses.count(open.path) == 0;
+  return failingCloses.count(open.path) == 0 || failed();
 }
 
 std::shared_ptr<FakeFileData> FakeFileSystem::addFile(const std::string& absolutePath,

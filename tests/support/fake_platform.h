@@ -23,6 +23,7 @@ class FakeConsole final : public Console {
   bool flush() override;
   std::size_t columnsOf(std::string_view text) override { return text.size(); }
   std::optional<int> cursorColumn() override { return reportedColumn; }
+  std::optional<std::size_t> longestLine() override { return lineLimit; }
   void reportEscapedFailure(std::string_view what) override;
   void keepTextOutOf(const FileIdentity& file) override;
 
@@ -33,6 +34,7 @@ class FakeConsole final : public Console {
   bool refuseWrites = false;
   bool refuseClear = false;
   std::optional<int> reportedColumn;
+  std::optional<std::size_t> lineLimit;
   // The file standard output goes to, if a file: text for it is dropped
   // once the run asks to keep its text out of that file.
   std::optional<FileIdentity> outputIdentity;
@@ -51,6 +53,9 @@ class FakeFileSystem final : public FileSystem {
  public:
   FakeFileSystem();
 
+  SystemError lastError() override { return lastError_; }
+  // "system error N".
+  void describe(SystemError error, SystemWords& into) override;
   bool resolve(std::string_view path, std::string_view typedSpelling,
                PathText& absolutePath) override;
   std::optional<FileIdentity> identify(const PathText& absolutePath) override;
@@ -83,7 +88,8 @@ class FakeFileSystem final : public FileSystem {
   // "open PATH ACCESS", "create PATH", "hold PATH", "write PATH N", ...
   std::vector<std::string> log;
 
-  // Failure injection.
+  // Failure injection. Each refusal reports this code as the system's.
+  SystemError errorCode = 42;
   std::map<std::string, std::set<FileAccess>> deniedAccess;
   std::set<std::string> refusedPaths;
   std::optional<std::size_t> diskRoom;  // bytes the disk can still store
@@ -105,6 +111,12 @@ class FakeFileSystem final : public FileSystem {
   };
   OpenFile& openFile(FileHandle file) { return open_.at(file.value); }
 
+  bool failed() {
+    lastError_ = errorCode;
+    return false;
+  }
+
+  SystemError lastError_ = 0;
   std::uint64_t nextIndex_ = 1;
   std::intptr_t nextHandle_ = 3;
   std::map<std::intptr_t, OpenFile> open_;

@@ -11,12 +11,12 @@ namespace bbneat::testing {
 
 template <class T>
 T Succeeded(OrFailure<T> result) {
-  if (!result) throw std::runtime_error("failed: " + std::string(result.failure().what));
+  if (!result) throw std::runtime_error("failed: " + std::string(result.failure().cause->what));
   return *result;
 }
 
 inline void Succeeded(Step step) {
-  if (!step) throw std::runtime_error("failed: " + std::string(step.failure().what));
+  if (!step) throw std::runtime_error("failed: " + std::string(step.failure().cause->what));
 }
 
 }  // namespace bbneat::testing

@@ -28,7 +28,9 @@ SECTIONS
   ASSERT(__stack_top <= 0xFFFC, "the program does not fit in one 64 KB segment")
   /* The memory the program needs, in 16-byte paragraphs from the PSP. */
   __program_paragraphs = (__stack_top + 15) / 16;
-  /* The command tail of the program segment prefix, below the image. */
+  /* The command tail of the program segment prefix, below the image, and
+     the segment of the program's environment block. */
   bbneat_command_tail = 0x80;
+  bbneat_environment_segment = 0x2C;
   /DISCARD/ : { *(.eh_frame*) *(.comment) *(.note*) *(.fini_array*) *(.dtors*) }
 }

@@ -4,6 +4,8 @@
 #include "platform/dos/interrupt.h"
 
 namespace bbneat::dos {
+
+using namespace std::string_view_literals;
 namespace {
 
 constexpr std::uint16_t kStandardOutput = 1;
@@ -27,12 +29,12 @@ DosConsole::DosConsole() {
 
 bool DosConsole::clear() {
   // Scroll the whole page blank in light grey on black, cursor top left.
-  VideoCall(0x0600, Word(kLightGreyOnBlack, 0), 0,
+  VideoCallOnly(0x0600, Word(kLightGreyOnBlack, 0), 0,
         Word(static_cast<std::uint8_t>(rows_ - 1), static_cast<std::uint8_t>(columns_ - 1)));
   row_ = 0;
   column_ = 0;
   wrapPending_ = false;
-  VideoCall(0x0200, Word(page_, 0), 0, 0);
+  VideoCallOnly(0x0200, Word(page_, 0), 0, 0);
   attribute_ = kLightGreyOnBlack;
   return true;
 }
@@ -49,7 +51,7 @@ bool DosConsole::write(std::string_view bytes) {
   row_ = cursor.dh();
   column_ = cursor.dl();
   for (char c : bytes) putCharacter(c);
-  VideoCall(0x0200, Word(page_, 0), 0, Word(row_, column_));
+  VideoCallOnly(0x0200, Word(page_, 0), 0, Word(row_, column_));
   return true;
 }
 
@@ -65,8 +67,8 @@ void DosConsole::putCharacter(char c) {
       newLine();
     }
     // Every other byte is shown as its code page 437 glyph, in the colour.
-    VideoCall(0x0200, Word(page_, 0), 0, Word(row_, column_));
-    VideoCall(Word(0x09, static_cast<std::uint8_t>(c)), Word(page_, attribute_), 1);
+    VideoCallOnly(0x0200, Word(page_, 0), 0, Word(row_, column_));
+    VideoCallOnly(Word(0x09, static_cast<std::uint8_t>(c)), Word(page_, attribute_), 1);
     if (column_ + 1 < columns_) {
       ++column_;
     } else {
@@ -83,7 +85,7 @@ void DosConsole::newLine() {
   }
   // The bottom line: the page moves up one line, and the new line is blank
   // in light grey on black, ready for whatever comes next.
-  VideoCall(0x0601, Word(kLightGreyOnBlack, 0), 0,
+  VideoCallOnly(0x0601, Word(kLightGreyOnBlack, 0), 0,
         Word(static_cast<std::uint8_t>(rows_ - 1), static_cast<std::uint8_t>(columns_ - 1)));
 }
 
@@ -95,8 +97,8 @@ std::optional<int> DosConsole::cursorColumn() {
 
 void DosConsole::reportEscapedFailure(std::string_view what) {
   // The last word: nowhere is left to tell of its failure.
-  (void)(WriteAll(kStandardError, "bbneat: ") && WriteAll(kStandardError, what) &&
-         WriteAll(kStandardError, "\r\n"));
+  (void)(WriteAll(kStandardError, "bbneat: "sv) && WriteAll(kStandardError, what) &&
+         WriteAll(kStandardError, "\r\n"sv));
 }
 
 }  // namespace bbneat::dos

@@ -22,6 +22,8 @@ class DosConsole final : public Console {
   bool flush() override { return true; }  // nothing is held
   std::size_t columnsOf(std::string_view text) override { return text.size(); }
   std::optional<int> cursorColumn() override;
+  // A line of 80 characters in a file leaves TYPE an empty one behind it.
+  std::optional<std::size_t> longestLine() override { return 79; }
   void reportEscapedFailure(std::string_view what) override;
   void keepTextOutOf(const FileIdentity&) override {}
 

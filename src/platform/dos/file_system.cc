@@ -4,9 +4,29 @@
 #include "platform/dos/interrupt.h"
 
 namespace bbneat::dos {
+
+using namespace std::string_view_literals;
 namespace {
 
 std::uint16_t Dos(FileHandle file) { return static_cast<std::uint16_t>(file.value); }
+
+constexpr std::uint16_t kDiskFull = 39;
+
+// DOS's error codes and their names, as DOS has them in its messages: a
+// code's byte, then its name, each ended by a NUL.
+constexpr char kErrorNames[] =
+    "\x02" "file not found\0"
+    "\x03" "path not found\0"
+    "\x04" "too many open files\0"
+    "\x05" "access denied\0"
+    "\x0F" "invalid drive\0"
+    "\x13" "write-protected disk\0"
+    "\x15" "drive not ready\0"
+    "\x1D" "write fault\0"
+    "\x1E" "read fault\0"
+    "\x1F" "general failure\0"
+    "\x20" "sharing violation\0"
+    "\x27" "disk full\0";
 
 // Empty when DOS cannot tell.
 std::optional<bool> IsDevice(std::uint16_t handle) {
@@ -35,6 +55,25 @@ OpenResult Opened(DosResult<std::uint16_t> handle) {
 }
 
 }  // namespace
+
+SystemError DosFileSystem::lastError() {
+  SystemError error = unreported_ != 0 ? unreported_ : DosCall(0x5900).ax;
+  unreported_ = 0;
+  return error;
+}
+
+void DosFileSystem::describe(SystemError error, SystemWords& into) {
+  for (const char* entry = kErrorNames; *entry != '\0'; ++entry) {
+    bool named = static_cast<unsigned char>(*entry++) == error;
+    for (; *entry != '\0'; ++entry) {
+      if (named) into.push_back(*entry);
+    }
+    if (named) return;
+  }
+  into.append("DOS error "sv);
+  into.push_back(static_cast<char>('0' + error / 10 % 10));
+  into.push_back(static_cast<char>('0' + error % 10));
+}
 
 bool DosFileSystem::resolve(std::string_view path, std::string_view, PathText& absolutePath) {
   DosPath name(path);
@@ -72,7 +111,7 @@ std::optional<FileIdentity> DosFileSystem::identify(const PathText& absolutePath
     char name[13];
   };
   static Found found;
-  DosCall(0x1A00, 0, 0, Near(&found));
+  DosCallOnly(0x1A00, 0, 0, Near(&found));
   // Hidden, system and read-only files as well; no directory, no label.
   if (DosCall(0x4E00, 0, 0x07, Near(name.text())).carry()) return std::nullopt;
   return Fingerprint(found.date, found.time, found.length);
@@ -115,7 +154,10 @@ OpenResult DosFileSystem::OpenOrCreate(const DosPath& name, std::uint8_t mode,
                                        bool createWhenMissing) {
   DosResult<std::uint16_t> handle = OpenHandle(name, mode);
   if (handle || handle.error != kFileNotFound || !createWhenMissing) return Opened(handle);
-  if (IsDirectory(name)) return {};
+  if (IsDirectory(name)) {
+    unreported_ = kAccessDenied;  // as DOS refuses a directory opened as a file
+    return {};
+  }
   // Created on its own first and then opened as any existing file, since
   // creating gives a handle for reading and writing that nobody may share.
   DosResult<std::uint16_t> created = CreateNewFile(name);
@@ -151,7 +193,10 @@ std::optional<std::size_t> DosFileSystem::readAt(FileHandle file, FileSize offse
 }
 
 bool DosFileSystem::write(FileHandle file, std::string_view bytes) {
-  return WriteAll(Dos(file), bytes);
+  std::uint16_t error = 0;
+  bool written = WriteAll(Dos(file), bytes, &error);
+  if (!written) unreported_ = error == 0 ? kDiskFull : 0;
+  return written;
 }
 
 bool DosFileSystem::cutTo(FileHandle file, FileSize length) {

@@ -15,6 +15,13 @@ namespace bbneat::dos {
 
 class DosFileSystem final : public FileSystem {
  public:
+  // DOS keeps the code of its last failed call for the asking (59h), but for
+  // what it never reports: a write cut short by a full disk, a directory
+  // refused as the screen file. Each is told once.
+  SystemError lastError() override;
+  // DOS's name for the error ("path not found").
+  void describe(SystemError error, SystemWords& into) override;
+
   // DOS matches names in any case itself; the typed spelling is not needed.
   bool resolve(std::string_view path, std::string_view typedSpelling,
                PathText& absolutePath) override;
@@ -47,6 +54,7 @@ class DosFileSystem final : public FileSystem {
   bool Recreate(const Written& file);
 
   std::optional<Written> written_;
+  std::uint16_t unreported_ = 0;
 };
 
 }  // namespace bbneat::dos

@@ -78,36 +78,36 @@ DosResult<std::uint16_t> Attributes(const DosPath& path) {
   return Result(out, out.cx);
 }
 
-std::optional<std::uint32_t> RoomOnDisk(std::uint16_t handle) {
+std::uint32_t RoomOnDisk(std::uint16_t handle) {
   DosResult<std::uint16_t> info = DeviceInformation(handle);
-  if (!info || (*info.value & kIsDevice)) return std::nullopt;
+  if (!info || (*info.value & kIsDevice)) return kNoLimit;
   Registers disk = DosCall(0x3600, 0, 0, static_cast<std::uint8_t>((*info.value & 0x3F) + 1));
-  if (disk.ax == 0xFFFF) return std::nullopt;  // a drive DOS cannot tell of
-  std::uint32_t cluster = std::uint32_t{disk.ax} * disk.cx;
   DosResult<std::uint32_t> position = SeekHandle(handle, 1, 0);
   DosResult<std::uint32_t> end = SeekHandle(handle, 2, 0);
-  if (cluster == 0 || !position || !end || !SeekHandle(handle, 0, *position.value)) {
-    return std::nullopt;
+  std::uint32_t cluster = std::uint32_t{disk.ax} * disk.cx;
+  // A drive that DOS cannot tell of (AX FFFFh) is taken to have room.
+  if (disk.ax == 0xFFFF || cluster == 0 || !position || !end ||
+      !SeekHandle(handle, 0, *position.value)) {
+    return kNoLimit;
   }
-  std::uint32_t here = *position.value;
-  std::uint32_t clustersHeld = *end.value / cluster + (*end.value % cluster != 0);
-  std::uint32_t held = clustersHeld * cluster;
-  std::uint32_t free = disk.bx <= 0xFFFFFFFFu / cluster ? disk.bx * cluster : 0xFFFFFFFFu;
-  std::uint32_t inHeld = held > here ? held - here : 0;
-  return inHeld > 0xFFFFFFFFu - free ? 0xFFFFFFFFu : inHeld + free;
+  // The rest of the file's own clusters past the position, and the free
+  // ones (at most 65535 of 64 KB: it fits in 32 bits).
+  std::uint32_t rest = *end.value - *position.value + (cluster - *end.value % cluster) % cluster;
+  return rest + disk.bx * cluster;
 }
 
-bool WriteAll(std::uint16_t handle, std::string_view bytes) {
+bool WriteAll(std::uint16_t handle, std::string_view bytes, std::uint16_t* error) {
   // DOSBox writes what a full disk image has no cluster for into its root
   // directory, and says it was written: only what the disk has room for is
   // written, and the rest counts as a short write.
-  std::optional<std::uint32_t> room = RoomOnDisk(handle);
-  bool fits = !room || bytes.size() <= *room;
-  if (!fits) bytes = bytes.substr(0, *room);
+  std::uint32_t room = RoomOnDisk(handle);
+  bool fits = bytes.size() <= room;
+  if (!fits) bytes = std::string_view(bytes.data(), room);
   while (!bytes.empty()) {
     // A count of zero would cut the file instead of writing.
     auto count = static_cast<std::uint16_t>(bytes.size() < 0x8000 ? bytes.size() : 0x8000);
     DosResult<std::uint16_t> written = WriteHandle(handle, bytes.data(), count);
+    if (!written && error != nullptr) *error = written.error;
     if (!written || *written.value != count) return false;
     bytes.remove_prefix(count);
   }

@@ -64,17 +64,19 @@ DosResult<std::uint16_t> ForceDuplicate(std::uint16_t handle, std::uint16_t onto
 DosResult<std::uint16_t> Attributes(const DosPath& path);
 inline constexpr std::uint16_t kIsDirectory = 0x10;
 // The bytes a write at the file's position can store before its disk is
-// full: the rest of the clusters the file holds, and the disk's free ones.
-// Nothing for a device, or a drive that tells no free space.
-std::optional<std::uint32_t> RoomOnDisk(std::uint16_t handle);
+// full: the rest of the clusters the file holds, and the disk's free ones;
+// no limit for a device, or a drive that tells no free space.
+inline constexpr std::uint32_t kNoLimit = 0xFFFFFFFFu;
+std::uint32_t RoomOnDisk(std::uint16_t handle);
 
 inline constexpr std::uint16_t kIsDevice = 0x80;
 // For a device only: the low bits of a file's word are its drive.
 inline constexpr std::uint16_t kIsConsoleOutput = 0x02;
 inline constexpr std::uint16_t kIsClock = 0x08;
 
-// Writes all the bytes; false on an error or a short write. On a disk that
-// cannot take them all, what fits is written, and it is a short write.
-bool WriteAll(std::uint16_t handle, std::string_view bytes);
+// Writes all the bytes; false on an error (its code in `error`) or a short
+// write. On a disk that cannot take them all, what fits is written, and it
+// is a short write.
+bool WriteAll(std::uint16_t handle, std::string_view bytes, std::uint16_t* error = nullptr);
 
 }  // namespace bbneat::dos

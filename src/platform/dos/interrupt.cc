@@ -33,10 +33,33 @@ Registers DosCall(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uin
   return Service(0x21, ax, bx, cx, dx);
 }
 
-void SetBreakChecking(std::uint8_t on) { DosCall(0x3301, 0, 0, on); }
+void SetBreakChecking(std::uint8_t on) { DosCallOnly(0x3301, 0, 0, on); }
 
 Registers VideoCall(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx) {
   return Service(0x10, ax, bx, cx, dx);
+}
+
+void IntCallOnly(std::uint8_t vector, const Registers& in) {
+  Registers out;
+  bbneat_int_call(vector, &in, &out);
+}
+
+void ServiceOnly(std::uint8_t vector, std::uint16_t ax, std::uint16_t bx, std::uint16_t cx,
+                 std::uint16_t dx) {
+  Registers r = ProgramRegisters();
+  r.ax = ax;
+  r.bx = bx;
+  r.cx = cx;
+  r.dx = dx;
+  IntCallOnly(vector, r);
+}
+
+void DosCallOnly(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx) {
+  ServiceOnly(0x21, ax, bx, cx, dx);
+}
+
+void VideoCallOnly(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx) {
+  ServiceOnly(0x10, ax, bx, cx, dx);
 }
 
 }  // namespace bbneat::dos

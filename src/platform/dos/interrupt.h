@@ -63,6 +63,18 @@ Registers DosCall(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
 Registers VideoCall(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
                     std::uint16_t dx = 0);
 
+// The same for a service whose registers tell nothing afterwards. A
+// Registers result thrown away would cost each caller a stack frame
+// realigned to 16 bytes (GCC gives such a temporary its widest alignment),
+// and every access to it longer addresses.
+void IntCallOnly(std::uint8_t vector, const Registers& in);
+void ServiceOnly(std::uint8_t vector, std::uint16_t ax, std::uint16_t bx = 0,
+                 std::uint16_t cx = 0, std::uint16_t dx = 0);
+void DosCallOnly(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
+                 std::uint16_t dx = 0);
+void VideoCallOnly(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
+                   std::uint16_t dx = 0);
+
 // Interrupt handlers, for DOS to call (INT 23h and INT 24h) while the
 // program runs.
 extern "C" const char bbneat_ignore_break[];

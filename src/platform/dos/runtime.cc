@@ -57,7 +57,7 @@ std::size_t strlen(const char* text) {
 
 // Ends the program with the status as its DOS exit code (ERRORLEVEL).
 [[noreturn]] void bbneat_exit(int status) {
-  bbneat::dos::DosCall(bbneat::dos::Word(0x4C, static_cast<std::uint8_t>(status)));
+  bbneat::dos::DosCallOnly(bbneat::dos::Word(0x4C, static_cast<std::uint8_t>(status)));
   __builtin_unreachable();
 }
 
@@ -68,7 +68,7 @@ namespace {
 // Says why on standard error and ends the program as every run ends, with
 // exit code 0.
 [[noreturn, gnu::noinline]] void Stop(const char* message, std::size_t length) {
-  bbneat::dos::DosCall(0x4000, 2, static_cast<std::uint16_t>(length), bbneat::dos::Near(message));
+  bbneat::dos::DosCallOnly(0x4000, 2, static_cast<std::uint16_t>(length), bbneat::dos::Near(message));
   bbneat_exit(0);
 }
 

@@ -5,16 +5,21 @@
 #include <cstdint>
 
 #include "platform/dos/console.h"
+#include "platform/dos/far_memory.h"
 #include "platform/dos/file_system.h"
 #include "platform/dos/handle.h"
 #include "platform/dos/interrupt.h"
 #include "platform/system.h"
 
 // The command tail of the program segment prefix: a length byte, then the
-// text as typed after the program's name, ended by a carriage return.
+// text as typed after the program's name, ended by a carriage return. And
+// the segment of the program's copy of the environment.
 extern "C" const unsigned char bbneat_command_tail[128];
+extern "C" const std::uint16_t bbneat_environment_segment;
 
 namespace bbneat {
+
+using namespace std::string_view_literals;
 namespace {
 
 using dos::IntCall;
@@ -38,7 +43,7 @@ void SetVector(std::uint8_t number, Vector handler) {
   r.ax = Word(0x25, number);
   r.ds = handler.segment;
   r.dx = handler.offset;
-  IntCall(0x21, r);
+  IntCallOnly(0x21, r);
 }
 
 Vector OwnHandler(const char* handler) { return {dos::bbneat_program_segment, dos::Near(handler)}; }
@@ -50,7 +55,7 @@ std::uint8_t BreakChecking() { return dos::DosCall(0x3300).dl(); }
 // history would take that number and the console's text would be written
 // into it. Each closed one is opened on the null device first.
 void FillClosedStandardHandles() {
-  const dos::DosPath null("NUL");
+  const dos::DosPath null("NUL"sv);
   for (std::uint16_t handle = 0; handle <= 2; ++handle) {
     dos::DosResult<std::uint16_t> info = dos::DeviceInformation(handle);
     if (info || info.error != dos::kInvalidHandle) continue;
@@ -68,9 +73,33 @@ Invocation RawArgumentText() {
           length > kLongestCommandLine};
 }
 
+// The value of the BBNEAT variable in the environment block: strings of
+// NAME=value, each ended by a NUL, the last followed by another NUL.
+using SwitchesText = FixedText<128>;
+
+void ReadSwitches(SwitchesText& into) {
+  constexpr char kName[] = "BBNEAT=";
+  std::uint16_t segment = bbneat_environment_segment;
+  std::uint16_t at = 0;
+  while (char c = static_cast<char>(bbneat_far_byte(segment, at))) {
+    std::uint16_t matched = 0;
+    while (kName[matched] != '\0' && c == kName[matched]) {
+      c = static_cast<char>(bbneat_far_byte(segment, ++at));
+      ++matched;
+    }
+    bool found = kName[matched] == '\0';
+    for (; c != '\0'; c = static_cast<char>(bbneat_far_byte(segment, ++at))) {
+      // Too long for any list of the switches: taken for an unknown one.
+      if (found && !into.push_back(c)) into.assign("/?"sv);
+    }
+    if (found) return;
+    ++at;
+  }
+}
+
 }  // namespace
 
-void RunOnSystem(int, char**, RunFunction run) {
+int RunOnSystem(int, char**, RunFunction run) {
   // A break key may be waiting already. With checking on, DOS looks for one
   // at the start of almost every call and hands it to the Ctrl-C handler
   // this program inherited, the shell's, which stops it: so checking goes
@@ -83,14 +112,22 @@ void RunOnSystem(int, char**, RunFunction run) {
   SetVector(0x23, OwnHandler(dos::bbneat_ignore_break));
   SetVector(0x24, OwnHandler(dos::bbneat_fail_critical_error));
   FillClosedStandardHandles();
+  int status;
   {
     dos::DosConsole console;
     dos::DosFileSystem files;
-    run(console, files, RawArgumentText());
+    SwitchesText switches;
+    ReadSwitches(switches);
+    Invocation invocation = RawArgumentText();
+    invocation.switches = switches;
+    invocation.slashQuestionAsksForHelp = true;
+    invocation.manual = "README.TXT, in the zip BBNEAT.COM came in"sv;
+    status = run(console, files, invocation);
   }
   SetVector(0x24, savedCriticalErrorHandler);
   SetVector(0x23, savedBreakHandler);
   SetBreakChecking(dos::bbneat_break_checking_found);
+  return status;
 }
 
 }  // namespace bbneat

@@ -23,6 +23,7 @@ class PosixConsole final : public Console {
   bool flush() override;
   std::size_t columnsOf(std::string_view text) override { return text.size(); }
   std::optional<int> cursorColumn() override { return std::nullopt; }
+  std::optional<std::size_t> longestLine() override { return std::nullopt; }
   void reportEscapedFailure(std::string_view what) override;
   void keepTextOutOf(const FileIdentity& file) override;
 

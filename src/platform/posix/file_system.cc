@@ -20,6 +20,10 @@ namespace {
 // the run given one of those numbers would receive the console's text.
 constexpr int kFirstFileDescriptor = 3;
 
+// The system says nothing of a block device refused as a screen file: the
+// run's own words stand for it, under a number beyond errno's.
+constexpr SystemError kBlockDevice = 0x10000;
+
 // The requests to end a program that a terminal, a service manager or a
 // timer sends; each waits while a screen file is being rewritten.
 constexpr int kTerminationSignals[] = {SIGHUP, SIGTERM, SIGALRM};
@@ -132,15 +136,25 @@ int AboveStandardDescriptors(int fd) {
 
 }  // namespace
 
+bool PosixFileSystem::failed(int error) {
+  lastError_ = static_cast<SystemError>(error);
+  return false;
+}
+
+void PosixFileSystem::describe(SystemError error, SystemWords& into) {
+  into.append(error == kBlockDevice ? "a disk or partition, not a file"
+                                    : std::string_view(::strerror(static_cast<int>(error))));
+}
+
 bool PosixFileSystem::resolve(std::string_view path, std::string_view typedSpelling,
                               PathText& absolutePath) {
   absolutePath.clear();
   if (IsRelative(path)) {
-    if (::getcwd(absolutePath.storage(), PathText::kCapacity + 1) == nullptr) return false;
+    if (::getcwd(absolutePath.storage(), PathText::kCapacity + 1) == nullptr) return failed();
     absolutePath.takeLengthFromNul();
   }
   TypedNames typedNames;
-  if (!MakeAbsolute(path, absolutePath, typedNames)) return false;
+  if (!MakeAbsolute(path, absolutePath, typedNames)) return failed(ENAMETOOLONG);
   // Most paths exist as they are written; only the others are walked.
   found_ = Found{};
   struct stat info;
@@ -170,17 +184,22 @@ OpenResult PosixFileSystem::open(const PathText& absolutePath, FileAccess access
     fd = ::open(absolutePath.c_str(), OpenFlags(access, createWhenMissing), 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
+    failed();
     return {IsLackOfPermission(errno) ? OpenStatus::accessDenied : OpenStatus::refused, {}};
   }
   fd = AboveStandardDescriptors(fd);
   struct stat info;
   bool refused = fd < 0 || ::fstat(fd, &info) != 0 ||
-                 // A disk or partition: a screen written there would land
-                 // on its boot sector or partition table.
-                 (access == FileAccess::writeOnly && S_ISBLK(info.st_mode)) ||
                  // Reads from and writes to a device or pipe wait as usual
                  // once it is open; a regular file never waits.
                  (!S_ISREG(info.st_mode) && ::fcntl(fd, F_SETFL, 0) != 0);
+  if (refused) failed();
+  // A disk or partition: a screen written there would land on its boot
+  // sector or partition table.
+  if (!refused && access == FileAccess::writeOnly && S_ISBLK(info.st_mode)) {
+    failed(static_cast<int>(kBlockDevice));
+    refused = true;
+  }
   if (refused) {
     if (fd >= 0) ::close(fd);
     return {};
@@ -201,7 +220,7 @@ bool PosixFileSystem::statusOf(FileHandle file, struct stat& info) {
       return true;
     }
   }
-  return ::fstat(Descriptor(file), &info) == 0;
+  return ::fstat(Descriptor(file), &info) == 0 || failed();
 }
 
 std::optional<FileIdentity> PosixFileSystem::identity(FileHandle file) {
@@ -223,7 +242,10 @@ std::optional<std::size_t> PosixFileSystem::readAt(FileHandle file, FileSize off
     ssize_t n = ::pread(Descriptor(file), into.data() + got, into.size() - got,
                         static_cast<off_t>(offset + got));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
+    if (n < 0) {
+      failed();
+      return std::nullopt;
+    }
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
@@ -239,14 +261,14 @@ void PosixFileSystem::holdTerminationUntilClosed(FileHandle file) {
 }
 
 bool PosixFileSystem::write(FileHandle file, std::string_view bytes) {
-  return WriteAll(Descriptor(file), bytes);
+  return WriteAll(Descriptor(file), bytes) || failed();
 }
 
 bool PosixFileSystem::cutTo(FileHandle file, FileSize length) {
   struct stat info;
   if (!statusOf(file, info)) return false;
   if (!S_ISREG(info.st_mode)) return true;  // devices and pipes have no length to cut
-  return ::ftruncate(Descriptor(file), static_cast<off_t>(length)) == 0;
+  return ::ftruncate(Descriptor(file), static_cast<off_t>(length)) == 0 || failed();
 }
 
 bool PosixFileSystem::close(FileHandle file) {
@@ -255,7 +277,7 @@ bool PosixFileSystem::close(FileHandle file) {
   }
   // Linux releases the descriptor even when close reports EINTR, so it is
   // never retried; the error still counts as a failed close.
-  bool closed = ::close(Descriptor(file)) == 0;
+  bool closed = ::close(Descriptor(file)) == 0 || failed();
   if (terminationHeldFor_ == Descriptor(file)) {
     terminationHeldFor_ = -1;
     ::sigprocmask(SIG_SETMASK, &maskBeforeHold_, nullptr);  // a signal that waited acts now

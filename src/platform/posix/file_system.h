@@ -3,6 +3,7 @@
 // the file that exists in lower case.
 #pragma once
 
+#include <errno.h>
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -14,6 +15,9 @@ namespace bbneat {
 
 class PosixFileSystem final : public FileSystem {
  public:
+  SystemError lastError() override { return lastError_; }
+  void describe(SystemError error, SystemWords& into) override;
+
   bool resolve(std::string_view path, std::string_view typedSpelling,
                PathText& absolutePath) override;
   std::optional<FileIdentity> identify(const PathText& absolutePath) override;
@@ -47,6 +51,10 @@ class PosixFileSystem final : public FileSystem {
     std::size_t size = 0;
     struct stat info = {};
   } found_;
+  // Keeps errno of a call that failed, and gives false.
+  bool failed(int error = errno);
+
+  SystemError lastError_ = 0;
   int terminationHeldFor_ = -1;
   sigset_t maskBeforeHold_ = {};
 };

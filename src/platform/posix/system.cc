@@ -6,6 +6,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "platform/posix/console.h"
 #include "platform/posix/file_system.h"
 #include "platform/system.h"
@@ -71,13 +73,17 @@ Invocation JoinedArguments(int argc, char** argv, JoinedText& text) {
 
 }  // namespace
 
-void RunOnSystem(int argc, char** argv, RunFunction run) {
+int RunOnSystem(int argc, char** argv, RunFunction run) {
   FillClosedStandardDescriptors();
   for (int signal : kIgnoredSignals) Ignore(signal);
   PosixConsole console;
   PosixFileSystem files;
   JoinedText text;
-  run(console, files, JoinedArguments(argc, argv, text));
+  Invocation invocation = JoinedArguments(argc, argv, text);
+  const char* switches = ::getenv("BBNEAT");
+  invocation.switches = switches != nullptr ? switches : "";
+  invocation.manual = "man bbneat";
+  return run(console, files, invocation);
 }
 
 }  // namespace bbneat

@@ -6,7 +6,8 @@
 
 namespace bbneat {
 
-// False when the system refused a write or stored nothing (a full disk).
+// False when the system refused a write or stored nothing (a full disk),
+// with errno telling why.
 bool WriteAll(int fd, std::string_view bytes);
 
 }  // namespace bbneat

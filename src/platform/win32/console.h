@@ -26,6 +26,7 @@ class Win32Console final : public Console {
   bool flush() override { return true; }  // nothing is held
   std::size_t columnsOf(std::string_view text) override;
   std::optional<int> cursorColumn() override;
+  std::optional<std::size_t> longestLine() override { return std::nullopt; }
   void reportEscapedFailure(std::string_view what) override;
   void keepTextOutOf(const FileIdentity& file) override;
 

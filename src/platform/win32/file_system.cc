@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <new>
 #include <string>
 
@@ -36,6 +37,11 @@ DWORD DesiredAccess(FileAccess access) {
   return access == FileAccess::readOnly ? GENERIC_READ : GENERIC_WRITE;
 }
 
+// Windows says nothing of a raw disk or volume refused as a screen file: the
+// run's own words stand for it, under a number of the kind Windows leaves
+// to applications (bit 29 set).
+constexpr DWORD kRawDevice = 0x20000001;
+
 // A write-protected medium refuses a writing open as a read-only file does,
 // and the file can still be read from it.
 bool IsLackOfPermission(DWORD error) {
@@ -60,13 +66,38 @@ std::optional<std::string> FullPathName(std::string_view path) {
 
 }  // namespace
 
+bool Win32FileSystem::failed(DWORD error) {
+  lastError_ = error;
+  return false;
+}
+
+void Win32FileSystem::describe(SystemError error, SystemWords& into) {
+  if (error == kRawDevice) {
+    into.append("a disk or volume, not a file");
+    return;
+  }
+  wchar_t message[256];
+  DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, error, 0, message, 256, nullptr);
+  // Windows ends its messages with a full stop and a line end.
+  while (length > 0 && (message[length - 1] == L'.' || ::iswspace(message[length - 1]))) --length;
+  try {
+    std::string words = ByteName(std::wstring_view(message, length));
+    std::size_t fits = std::min(words.size(), SystemWords::kCapacity);
+    while (fits < words.size() && (static_cast<unsigned char>(words[fits]) & 0xC0) == 0x80) --fits;
+    into.append(std::string_view(words).substr(0, fits));
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 bool Win32FileSystem::resolve(std::string_view path, std::string_view, PathText& absolutePath) {
   try {
     std::optional<std::string> full = FullPathName(path);
     absolutePath.clear();
-    return full && absolutePath.append(*full);
+    if (!full) return failed(::GetLastError() != 0 ? ::GetLastError() : ERROR_INVALID_NAME);
+    return absolutePath.append(*full) || failed(ERROR_FILENAME_EXCED_RANGE);
   } catch (const std::bad_alloc&) {
-    return false;  // no memory to work out a name in is a refused name
+    return failed(ERROR_NOT_ENOUGH_MEMORY);  // no memory to work out a name in is a refused name
   }
 }
 
@@ -94,11 +125,16 @@ OpenResult Win32FileSystem::open(const PathText& absolutePath, FileAccess access
   try {
     name = WideName(absolutePath);
   } catch (const std::bad_alloc&) {
+    failed(ERROR_NOT_ENOUGH_MEMORY);
     return {};
   }
-  if (!name) return {};
+  if (!name) {
+    failed(ERROR_INVALID_NAME);
+    return {};
+  }
   if (access == FileAccess::writeOnly &&
       NamesRawDevice(std::u16string_view(reinterpret_cast<const char16_t*>(name->data()), name->size()))) {
+    failed(kRawDevice);
     return {};
   }
   // OPEN_ALWAYS opens an existing file as it is, without shortening it, or
@@ -107,8 +143,8 @@ OpenResult Win32FileSystem::open(const PathText& absolutePath, FileAccess access
                                 createWhenMissing ? OPEN_ALWAYS : OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    return {IsLackOfPermission(::GetLastError()) ? OpenStatus::accessDenied : OpenStatus::refused,
-            {}};
+    failed(::GetLastError());
+    return {IsLackOfPermission(lastError_) ? OpenStatus::accessDenied : OpenStatus::refused, {}};
   }
   return {OpenStatus::opened, FileHandle{reinterpret_cast<std::intptr_t>(handle)},
           ::GetFileType(handle) == FILE_TYPE_DISK};
@@ -120,7 +156,7 @@ std::optional<FileIdentity> Win32FileSystem::identity(FileHandle file) {
 
 std::optional<FileSize> Win32FileSystem::length(FileHandle file) {
   LARGE_INTEGER size;
-  if (!::GetFileSizeEx(Handle(file), &size)) return std::nullopt;
+  if (!::GetFileSizeEx(Handle(file), &size)) return failed(::GetLastError()), std::nullopt;
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
@@ -135,6 +171,7 @@ std::optional<std::size_t> Win32FileSystem::readAt(FileHandle file, FileSize off
     DWORD read = 0;
     if (!::ReadFile(Handle(file), into.data() + got, chunk, &read, &at)) {
       if (::GetLastError() == ERROR_HANDLE_EOF) break;  // reading at the end is no error
+      failed(::GetLastError());
       return std::nullopt;
     }
     if (read == 0) break;
@@ -152,9 +189,10 @@ bool Win32FileSystem::write(FileHandle file, std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
     DWORD written = 0;
-    if (!::WriteFile(Handle(file), bytes.data(), chunk, &written, nullptr) || written == 0) {
-      return false;  // a full disk stores nothing and says so
+    if (!::WriteFile(Handle(file), bytes.data(), chunk, &written, nullptr)) {
+      return failed(::GetLastError());
     }
+    if (written == 0) return failed(ERROR_DISK_FULL);  // a full disk stores nothing
     bytes.remove_prefix(written);
   }
   return true;
@@ -168,11 +206,14 @@ bool Win32FileSystem::cutTo(FileHandle file, FileSize length) {
   // it was, as it does on other systems.
   LARGE_INTEGER zero = {}, position, end;
   end.QuadPart = static_cast<LONGLONG>(length);
-  return ::SetFilePointerEx(handle, zero, &position, FILE_CURRENT) &&
-         ::SetFilePointerEx(handle, end, nullptr, FILE_BEGIN) && ::SetEndOfFile(handle) &&
-         ::SetFilePointerEx(handle, position, nullptr, FILE_BEGIN);
+  return (::SetFilePointerEx(handle, zero, &position, FILE_CURRENT) &&
+          ::SetFilePointerEx(handle, end, nullptr, FILE_BEGIN) && ::SetEndOfFile(handle) &&
+          ::SetFilePointerEx(handle, position, nullptr, FILE_BEGIN)) ||
+         failed(::GetLastError());
 }
 
-bool Win32FileSystem::close(FileHandle file) { return ::CloseHandle(Handle(file)) != 0; }
+bool Win32FileSystem::close(FileHandle file) {
+  return ::CloseHandle(Handle(file)) != 0 || failed(::GetLastError());
+}
 
 }  // namespace bbneat

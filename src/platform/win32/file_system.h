@@ -9,6 +9,9 @@ namespace bbneat {
 
 class Win32FileSystem final : public FileSystem {
  public:
+  SystemError lastError() override { return lastError_; }
+  void describe(SystemError error, SystemWords& into) override;
+
   bool resolve(std::string_view path, std::string_view typedSpelling,
                PathText& absolutePath) override;
   std::optional<FileIdentity> identify(const PathText& absolutePath) override;
@@ -23,6 +26,12 @@ class Win32FileSystem final : public FileSystem {
   bool write(FileHandle file, std::string_view bytes) override;
   bool cutTo(FileHandle file, FileSize length) override;
   bool close(FileHandle file) override;
+
+ private:
+  // Keeps the error of a call that failed, and gives false.
+  bool failed(unsigned long error);
+
+  SystemError lastError_ = 0;
 };
 
 }  // namespace bbneat

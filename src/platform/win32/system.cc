@@ -57,18 +57,40 @@ Invocation RawArgumentText(CommandLineText& text) {
   }
 }
 
+// The standing switches, in the BBNEAT variable.
+std::string Switches() {
+  wchar_t value[512];
+  DWORD length = ::GetEnvironmentVariableW(L"BBNEAT", value, 512);
+  if (length == 0) return {};
+  // Too long for any list of the switches: taken for an unknown one.
+  if (length >= 512) return "/?";
+  return Wtf8FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(value), length));
+}
+
 }  // namespace
 
-void RunOnSystem(int, char**, RunFunction run) {
+int RunOnSystem(int, char**, RunFunction run) {
   FillMissingStandardHandles();
   BOOL breakKeysIgnored = ::SetConsoleCtrlHandler(IgnoreBreakKeys, TRUE);
+  int status;
   {
     Win32Console console;
     Win32FileSystem files;
     CommandLineText text;
-    run(console, files, RawArgumentText(text));
+    Invocation invocation = RawArgumentText(text);
+    std::string switches;
+    try {
+      switches = Switches();
+    } catch (const std::bad_alloc&) {
+      switches = "/?";
+    }
+    invocation.switches = switches;
+    invocation.slashQuestionAsksForHelp = true;
+    invocation.manual = "README.TXT, beside bbneat.exe";
+    status = run(console, files, invocation);
   }
   if (breakKeysIgnored) ::SetConsoleCtrlHandler(IgnoreBreakKeys, FALSE);
+  return status;
 }
 
 }  // namespace bbneat
