@@ -38,6 +38,8 @@ namespace {
 class RecordingFileSystem final : public FileSystem {
  public:
   explicit RecordingFileSystem(FileSystem& real) : real_(real) {}
+  SystemError lastError() override { return real_.lastError(); }
+  void describe(SystemError error, SystemWords& into) override { real_.describe(error, into); }
   bool resolve(std::string_view path, std::string_view typedSpelling,
                PathText& absolutePath) override {
     return real_.resolve(path, typedSpelling, absolutePath);

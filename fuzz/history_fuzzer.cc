@@ -59,6 +59,9 @@ class FuzzedFileSystem final : public FileSystem {
  public:
   explicit FuzzedFileSystem(const FuzzedHistory& history) : history_(history) {}
 
+  SystemError lastError() override { return 0; }
+  void describe(SystemError, SystemWords&) override {}
+
   bool resolve(std::string_view path, std::string_view, PathText& absolutePath) override {
     absolutePath.clear();
     return absolutePath.append("/data/") && absolutePath.append(path);
