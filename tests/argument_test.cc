@@ -41,5 +41,33 @@ TEST(ReadArgumentTest, RefusesACommandLineTheSystemFoundTooLong) {
   EXPECT_FALSE(ReadArgument(std::string(126, 'a'), true, path));
 }
 
+// The help text and the version are asked by the whole command line alone;
+// anything else is a path, as it always was.
+TEST(RequestOfTest, HelpAndVersionAreTheWholeTextInAnyCase) {
+  struct Case {
+    std::string raw;
+    bool slashQuestion;
+    Request request;
+  };
+  for (const Case& c : std::vector<Case>{
+           {" --help", false, Request::help},
+           {"--HELP  ", false, Request::help},
+           {"  -h", false, Request::help},
+           {" -H", false, Request::help},
+           {" /?", true, Request::help},
+           {" /?", false, Request::run},  // a path where "/?" asks nothing of programs
+           {" --version", false, Request::version},
+           {" --Version ", true, Request::version},
+           {" --help me", false, Request::run},
+           {" --helps", false, Request::run},
+           {" -", false, Request::run},
+           {" h", false, Request::run},
+           {"", false, Request::run},
+           {" stats.ans", true, Request::run},
+       }) {
+    EXPECT_EQ(RequestOf(c.raw, c.slashQuestion), c.request) << "'" << c.raw << "'";
+  }
+}
+
 }  // namespace
 }  // namespace bbneat

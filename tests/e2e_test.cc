@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <set>
 #include <thread>
@@ -811,6 +812,162 @@ TEST_F(PermissionTest, NamesInADirectoryThatCannotBeListedAreFoundAsTyped) {
   fs::permissions(dir / "bbs", fs::perms::all);
   EXPECT_EQ(NamesIn(dir / "bbs"), (std::vector<std::string>{"data", "misc"}));
   EXPECT_EQ(NamesIn(dir / "bbs" / "misc"), std::vector<std::string>{"neat.ans"});
+}
+
+// The standing switches in BBNEAT, as a nightly event sets them.
+class SwitchesTest : public EndToEndTest {
+ protected:
+  ProcessResult runWith(const std::string& switches, std::vector<std::string> arguments,
+                        Output output = Output::pipe) {
+    RunOptions options;
+    options.arguments = std::move(arguments);
+    options.directory = dir.path();
+    options.output = output;
+    options.environment = {"BBNEAT=" + switches};
+    ProcessResult result = RunProgram(BBNEAT_BINARY, options);
+    EXPECT_TRUE(result.launched) << result.whyNotLaunched;
+    EXPECT_TRUE(result.exitedNormally);
+    return result;
+  }
+  std::string reasonLine(const ProcessResult& result) {
+    std::size_t start = result.standardOutput.find("Reason: ");
+    if (start == std::string::npos) return "<no reason line>";
+    return result.standardOutput.substr(start, result.standardOutput.find("\r\n", start) - start);
+  }
+};
+
+TEST_F(SwitchesTest, TheExitStatusTellsTheOutcome) {
+  struct Case {
+    const char* label;
+    std::function<void(const TemporaryDirectory&)> setUp;
+    std::vector<std::string> arguments;
+    int status;
+    Output output = Output::pipe;
+  };
+  auto sample = [](const TemporaryDirectory& board) {
+    WriteFileBytes(board / "history.dat", HistoryOf(365, SampleDay()));
+  };
+  const Case cases[] = {
+      {"written", sample, {"stats.ans"}, 0},
+      {"no path", sample, {}, 1},
+      {"a wildcard", sample, {"*.ans"}, 1},
+      {"the history as the path", sample, {"HISTORY.DAT"}, 1},
+      {"an empty history", [](const TemporaryDirectory& board) { WriteFileBytes(board / "history.dat", ""); },
+       {"stats.ans"}, 2},
+      {"a history that is a directory",
+       [](const TemporaryDirectory& board) { fs::create_directory(board / "history.dat"); },
+       {"stats.ans"}, 2},
+      {"a directory that does not exist", sample, {"nowhere/stats.ans"}, 3},
+      {"a full disk", sample, {"/dev/full"}, 3},
+      {"a console nobody reads", sample, {"stats.ans"}, 4, Output::closedPipe},
+  };
+  for (const Case& c : cases) {
+    for (const char* switches : {"/E", "-e /R", ""}) {
+      TemporaryDirectory board;
+      c.setUp(board);
+      RunOptions options;
+      options.arguments = c.arguments;
+      options.directory = board.path();
+      options.output = c.output;
+      options.environment = {std::string("BBNEAT=") + switches};
+      ProcessResult result = RunProgram(BBNEAT_BINARY, options);
+      ASSERT_TRUE(result.launched) << result.whyNotLaunched;
+      EXPECT_EQ(result.exitStatus, *switches != '\0' ? c.status : 0)
+          << c.label << ", BBNEAT=" << switches;
+    }
+  }
+}
+
+TEST_F(SwitchesTest, KeepingTheBulletinAFailingHistoryLeavesTheScreenFileAndMakesNoHistory) {
+  WriteFileBytes(dir / "STATS.ANS", "yesterday's screen");
+  ProcessResult missing = runWith("/K /E", {"stats.ans"});
+  EXPECT_EQ(missing.exitStatus, 2);
+  expectUsage(missing);
+  EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"STATS.ANS"}) << "no history.dat is made";
+  WriteFileBytes(dir / "history.dat", std::string(44, 'h'));
+  EXPECT_EQ(runWith("/K /E", {"stats.ans"}).exitStatus, 2);
+  EXPECT_EQ(ReadFileBytes(dir / "STATS.ANS"), "yesterday's screen");
+  writeSampleHistory();
+  EXPECT_EQ(runWith("/K /E", {"stats.ans"}).exitStatus, 0);
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dir / "STATS.ANS")));
+}
+
+TEST_F(SwitchesTest, TheReasonLineNamesThePathAndTheSystemsWords) {
+  writeSampleHistory();
+  std::string d = dir.path().string();
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string reason;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"nowhere/stats.ans"},
+            "Reason: cannot open " + d + "/NOWHERE/STATS.ANS for writing: No such file or directory"},
+           {{"HISTORY.DAT"}, "Reason: " + d + "/history.dat is the history file"},
+           {{"/dev/full"}, "Reason: cannot write /dev/full: No space left on device"},
+       }) {
+    ProcessResult result = runWith("/R", c.arguments);
+    EXPECT_TRUE(result.standardOutput.starts_with(kUsageText)) << Visible(result.standardOutput);
+    EXPECT_EQ(reasonLine(result), c.reason);
+    EXPECT_EQ(result.exitStatus, 0) << "/R alone leaves the status 0";
+  }
+  ProcessResult unknown = runWith("/R /Q /E", {"stats.ans"});
+  EXPECT_EQ(unknown.exitStatus, 1);
+  EXPECT_EQ(reasonLine(unknown), "Reason: unknown switch /Q in BBNEAT");
+  // The history's own failure, in the plain form it takes when redirected.
+  WriteFileBytes(dir / "history.dat", "");
+  ProcessResult empty = runWith("/R", {"stats.ans"}, Output::file);
+  EXPECT_TRUE(SameBytes(kUsageText + "Reason: " + d + "/history.dat holds no complete day\r\n",
+                        empty.standardOutput));
+}
+
+TEST_F(SwitchesTest, OnAFullFileSystemTheReasonIsItsOwn) {
+  writeSampleHistory();
+  fs::create_directory(dir / "small");
+  RunOptions options;
+  options.arguments = {"small/stats.ans"};
+  options.directory = dir.path();
+  options.fullFileSystemAt = "small";
+  options.environment = {"BBNEAT=/E /R"};
+  ProcessResult result = RunProgram(BBNEAT_BINARY, options);
+  if (!result.launched) GTEST_SKIP() << result.whyNotLaunched;
+  EXPECT_EQ(result.exitStatus, 3);
+  EXPECT_EQ(reasonLine(result),
+            "Reason: cannot write " + (dir / "small" / "STATS.ANS").string() + ": No space left on device");
+}
+
+TEST_F(SwitchesTest, HelpAndVersionTouchNothing) {
+  for (std::vector<std::string> arguments : {std::vector<std::string>{"--help"}, {"-h"}, {" --HELP "},
+                                             {"--version"}}) {
+    ProcessResult result = runWith("/E /Q", arguments);
+    EXPECT_EQ(result.exitStatus, 0) << arguments[0];
+    EXPECT_TRUE(NamesIn(dir.path()).empty()) << arguments[0] << ": nothing on disk";
+    bool version = arguments[0] == "--version";
+    EXPECT_TRUE(version ? result.standardOutput.starts_with("bbneat 1.")
+                        : result.standardOutput.ends_with("The manual: man bbneat\r\n"))
+        << Visible(result.standardOutput);
+  }
+  // "/?" asks nothing of Linux programs: a path, refused as one.
+  ProcessResult slash = runWith("", {"/?"});
+  expectUsage(slash);
+}
+
+TEST_F(PermissionTest, AReadOnlyScreenFileIsTheScreenFilesFailureWithItsReason) {
+  writeSampleHistory();
+  WriteFileBytes(dir / "STATS.ANS", "kept");
+  fs::permissions(dir / "STATS.ANS", fs::perms::owner_read | fs::perms::group_read |
+                                         fs::perms::others_read);
+  RunOptions options;
+  options.arguments = {"stats.ans"};
+  options.directory = dir.path();
+  options.unprivileged = true;
+  options.environment = {"BBNEAT=/E /R"};
+  ProcessResult result = RunProgram((programDir / "bbneat").string(), options);
+  if (!result.launched) GTEST_SKIP() << result.whyNotLaunched;
+  EXPECT_EQ(result.exitStatus, 3);
+  EXPECT_TRUE(SameBytes(kUsageText + "Reason: cannot open " + (dir / "STATS.ANS").string() +
+                            " for writing: Permission denied\r\n",
+                        result.standardOutput));
+  EXPECT_EQ(ReadFileBytes(dir / "STATS.ANS"), "kept");
 }
 
 }  // namespace

@@ -325,5 +325,89 @@ TEST_F(WindowsEndToEndTest, CountsCharactersNotBytes) {
   EXPECT_EQ(NamesIn(dir.path()), std::vector<std::wstring>{L"history.dat"});
 }
 
+// The standing switches in BBNEAT, as a board's event sets them.
+TEST_F(WindowsEndToEndTest, TheSwitchesTellTheOutcomeAndWhy) {
+  struct Case {
+    const char* label;
+    std::wstring commandTail;
+    bool history;
+    DWORD status;
+    std::string reason;
+  };
+  std::string d = Bytes(dir.path().wstring());
+  const Case cases[] = {
+      {"written", L" stats.ans", true, 0, ""},
+      {"no path", L"", true, 1, "Reason: no output path was given"},
+      {"the history as the path", L" HISTORY.DAT", true, 1,
+       "Reason: " + d + "\\HISTORY.DAT is the history file"},
+      {"a directory that does not exist", L" nowhere\\stats.ans", true, 3,
+       "Reason: cannot open " + d + "\\NOWHERE\\STATS.ANS for writing: "},
+      {"an empty history", L" stats.ans", false, 2, "Reason: " + d + "\\history.dat holds no complete day"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(dir / "STATS.ANS");
+    if (c.history) {
+      writeSampleHistory();
+    } else {
+      WriteFileBytes(dir / "history.dat", "");
+    }
+    WinRunOptions options;
+    options.commandTail = c.commandTail;
+    options.directory = dir.path();
+    options.switches = L"/E /R";
+    WinProcessResult result = RunWindowsProgram(Program(), options);
+    ASSERT_TRUE(result.launched) << result.whyNotLaunched;
+    EXPECT_EQ(result.exitCode, c.status) << c.label;
+    if (c.reason.empty()) {
+      EXPECT_TRUE(SameBytes(kBannerText, result.standardOutput)) << c.label;
+    } else {
+      // Windows' own words for a missing path end the line; they differ
+      // from version to version, so only their start is held.
+      EXPECT_TRUE(result.standardOutput.starts_with(kUsageText + c.reason))
+          << c.label << ": " << Visible(result.standardOutput);
+      EXPECT_TRUE(result.standardOutput.ends_with("\r\n")) << c.label;
+    }
+  }
+  // The system's words are there for a path it refuses.
+  WinRunOptions options;
+  options.commandTail = L" nowhere\\stats.ans";
+  options.directory = dir.path();
+  options.switches = L"/R";
+  WinProcessResult missing = RunWindowsProgram(Program(), options);
+  std::size_t words = missing.standardOutput.find("for writing: ");
+  ASSERT_NE(words, std::string::npos) << Visible(missing.standardOutput);
+  EXPECT_GT(missing.standardOutput.size(), words + 13 + 2) << "no words of Windows' own";
+  options.switches = L"/Q";
+  EXPECT_EQ(RunWindowsProgram(Program(), options).exitCode, 1u) << "an unknown switch";
+}
+
+TEST_F(WindowsEndToEndTest, KeepingTheBulletinMakesNoHistory) {
+  WriteFileBytes(dir / "STATS.ANS", "yesterday's screen");
+  WinRunOptions options;
+  options.commandTail = L" stats.ans";
+  options.directory = dir.path();
+  options.switches = L"/K /E";
+  WinProcessResult result = RunWindowsProgram(Program(), options);
+  ASSERT_TRUE(result.launched) << result.whyNotLaunched;
+  EXPECT_EQ(result.exitCode, 2u);
+  EXPECT_EQ(NamesIn(dir.path()), std::vector<std::wstring>{L"STATS.ANS"});
+  EXPECT_EQ(ReadFileBytes(dir / "STATS.ANS"), "yesterday's screen");
+}
+
+TEST_F(WindowsEndToEndTest, HelpAndVersionTouchNothing) {
+  for (std::wstring commandTail : {L" --help", L" /?", L"  -H ", L" --version"}) {
+    WinRunOptions options;
+    options.commandTail = commandTail;
+    options.directory = dir.path();
+    options.switches = L"/E /Q";
+    WinProcessResult result = launch(options);
+    EXPECT_TRUE(NamesIn(dir.path()).empty()) << Bytes(commandTail) << ": nothing on disk";
+    bool version = commandTail == L" --version";
+    EXPECT_TRUE(version ? result.standardOutput.starts_with("bbneat 1.")
+                        : result.standardOutput.ends_with("The manual: README.TXT, beside bbneat.exe\r\n"))
+        << Visible(result.standardOutput);
+  }
+}
+
 }  // namespace
 }  // namespace bbneat::testing

@@ -2,6 +2,11 @@
 // leaves on disk and on the console.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "main/messages.h"
 #include "main/run.h"
 #include "support/byte_diff.h"
@@ -239,6 +244,178 @@ TEST_F(RunTest, KeepsTheConsolesTextOutOfTheHistory) {
   fs.addFile(kHistory, "");
   run("stats.ans");
   EXPECT_EQ(console.keptOutOf, fs.files.at(kHistory)->identity);
+}
+
+Invocation WithSwitches(std::string_view raw, std::string_view switches) {
+  Invocation invocation = Invoked(raw);
+  invocation.switches = switches;
+  return invocation;
+}
+
+// With /E the exit status tells which part failed; without it, 0 always.
+TEST_F(RunTest, TheExitStatusTellsTheOutcomeOnlyWhenAsked) {
+  struct Case {
+    const char* label;
+    std::string raw;
+    std::function<void(testing::FakeFileSystem&, testing::FakeConsole&)> setUp;
+    int status;
+  };
+  auto sample = [](testing::FakeFileSystem& fs, testing::FakeConsole&) {
+    fs.addFile(kHistory, testing::HistoryOf(2, testing::SampleDay()));
+  };
+  const Case cases[] = {
+      {"written", "stats.ans", sample, 0},
+      {"no path", "", sample, 1},
+      {"a wildcard", "*.ans", sample, 1},
+      {"a path that cannot be resolved", "stats.ans",
+       [&](testing::FakeFileSystem& fs, testing::FakeConsole& console) {
+         sample(fs, console);
+         fs.failResolve = true;
+       }, 2},  // the history's own path comes first
+      {"the history itself", "history.dat", sample, 1},
+      {"no complete day", "stats.ans",
+       [](testing::FakeFileSystem& fs, testing::FakeConsole&) { fs.addFile(kHistory, "short"); }, 2},
+      {"a history that cannot be opened", "stats.ans",
+       [](testing::FakeFileSystem& fs, testing::FakeConsole&) { fs.refusedPaths.insert(kHistory); }, 2},
+      {"a read-only screen file", "stats.ans",
+       [&](testing::FakeFileSystem& fs, testing::FakeConsole& console) {
+         sample(fs, console);
+         fs.addFile(kScreen, "kept", /*readOnly=*/true);
+       }, 3},
+      {"a full disk", "stats.ans",
+       [&](testing::FakeFileSystem& fs, testing::FakeConsole& console) {
+         sample(fs, console);
+         fs.diskRoom = 100;
+       }, 3},
+      {"a console that refuses the banner", "stats.ans",
+       [&](testing::FakeFileSystem& fs, testing::FakeConsole& console) {
+         sample(fs, console);
+         console.refuseWrites = true;
+       }, 4},
+      {"a history failure, then a console that refuses the usage screen", "stats.ans",
+       [](testing::FakeFileSystem& fs, testing::FakeConsole& console) {
+         fs.addFile(kHistory, "");
+         console.refuseWrites = true;
+       }, 2},  // the first failure's status stands
+  };
+  for (const Case& c : cases) {
+    for (std::string_view switches : {"", "/E", "-e /R"}) {
+      testing::FakeConsole freshConsole;
+      testing::FakeFileSystem freshFs;
+      c.setUp(freshFs, freshConsole);
+      int status = RunBbneat(freshConsole, freshFs, WithSwitches(c.raw, switches));
+      EXPECT_EQ(status, switches.empty() ? 0 : c.status) << c.label << ", switches '" << switches << "'";
+    }
+  }
+}
+
+TEST_F(RunTest, AnUnknownSwitchIsAUsageErrorWhateverElseIsSet) {
+  addSampleHistory();
+  std::string history = fs.bytesOf(kHistory);
+  for (std::string_view switches : {"/Q", "/E /Q", "/R /Q /E", "E"}) {
+    testing::FakeConsole freshConsole;
+    testing::FakeFileSystem freshFs;
+    EXPECT_EQ(RunBbneat(freshConsole, freshFs, WithSwitches("stats.ans", switches)), 1) << switches;
+    EXPECT_TRUE(freshFs.log.empty()) << "nothing on disk is touched: " << switches;
+    EXPECT_TRUE(freshConsole.transcript.starts_with("{clear}" + kUsage)) << switches;
+  }
+  RunBbneat(console, fs, WithSwitches("stats.ans", "/R /Q /E"));
+  EXPECT_TRUE(console.transcript.ends_with("{colour 7}Reason: unknown switch /Q in BBNEAT\r\n"))
+      << console.transcript;
+  EXPECT_EQ(fs.bytesOf(kHistory), history);
+}
+
+// Keeping the bulletin, the day is read before the screen file is opened,
+// and a missing history is not made.
+TEST_F(RunTest, KeepingTheBulletinAFailingHistoryLeavesTheScreenFileAsItWas) {
+  struct Case {
+    std::optional<std::string> history;  // none: missing
+  };
+  for (const Case& c : {Case{std::nullopt}, Case{""}, Case{std::string(44, 'h')}}) {
+    testing::FakeConsole freshConsole;
+    testing::FakeFileSystem freshFs;
+    if (c.history) freshFs.addFile(kHistory, *c.history);
+    freshFs.addFile(kScreen, "yesterday's screen");
+    EXPECT_EQ(RunBbneat(freshConsole, freshFs, WithSwitches("stats.ans", "/K /E")), 2);
+    EXPECT_EQ(freshConsole.transcript, "{clear}" + kUsage);
+    EXPECT_EQ(freshFs.bytesOf(kScreen), "yesterday's screen");
+    EXPECT_EQ(freshFs.exists(kHistory), c.history.has_value()) << "a missing history is not made";
+    EXPECT_EQ(freshFs.openHandles(), 0);
+  }
+  addSampleHistory();
+  EXPECT_EQ(RunBbneat(console, fs, WithSwitches("stats.ans", "/K")), 0);
+  EXPECT_TRUE(SameBytes(testing::ExpectedSampleScreen(), fs.bytesOf(kScreen)));
+  std::vector<std::string> steps;
+  for (const std::string& entry : fs.log) steps.push_back(entry.substr(0, entry.find(' ')));
+  EXPECT_EQ(steps, (std::vector<std::string>{"open", "read", "open", "create", "close", "hold", "cut",
+                                             "write", "close"}))
+      << "the day is read before the screen file is opened";
+}
+
+// /R: a line after the usage screen tells what failed, naming the path as
+// resolved and giving the system's words where it said any.
+TEST_F(RunTest, TheReasonLineTellsWhatFailed) {
+  struct Case {
+    std::string raw;
+    std::function<void(testing::FakeFileSystem&)> setUp;
+    std::string reason;
+  };
+  auto sample = [](testing::FakeFileSystem& fs) {
+    fs.addFile(kHistory, testing::HistoryOf(2, testing::SampleDay()));
+  };
+  const Case cases[] = {
+      {"", sample, "no output path was given"},
+      {"  neat?.ans", sample, "NEAT?.ANS holds a wildcard or a control character"},
+      {"nowhere/stats.ans", sample,
+       "cannot open /data/NOWHERE/STATS.ANS for writing: system error 42"},
+      {"HISTORY.DAT", sample, "/data/history.dat is the history file"},
+      {"stats.ans", [](testing::FakeFileSystem& fs) { fs.addFile(kHistory, ""); },
+       "/data/history.dat holds no complete day"},
+      {"stats.ans", [](testing::FakeFileSystem& fs) { fs.addFile(kHistory, std::string(1474560, 'h')); },
+       "/data/history.dat holds more than 32767 days"},
+      {"stats.ans",
+       [](testing::FakeFileSystem& fs) {
+         fs.refusedPaths.insert(kHistory);
+         fs.errorCode = 13;
+       },
+       "cannot open /data/history.dat: system error 13"},
+      {"stats.ans",
+       [&](testing::FakeFileSystem& fs) {
+         sample(fs);
+         fs.diskRoom = 10;
+         fs.errorCode = 28;
+       },
+       "cannot write /data/STATS.ANS: system error 28"},
+  };
+  for (const Case& c : cases) {
+    testing::FakeConsole freshConsole;
+    testing::FakeFileSystem freshFs;
+    c.setUp(freshFs);
+    RunBbneat(freshConsole, freshFs, WithSwitches(c.raw, "/R"));
+    EXPECT_EQ(freshConsole.transcript, "{clear}" + kUsage + "{colour 7}Reason: " + c.reason + "\r\n")
+        << "'" << c.raw << "'";
+  }
+}
+
+// Help and version write nothing to disk, make no history and end with 0.
+TEST_F(RunTest, HelpAndVersionTouchNothing) {
+  for (std::string raw : {"--help", " -h ", "/?", "--version"}) {
+    testing::FakeConsole freshConsole;
+    testing::FakeFileSystem freshFs;
+    Invocation invocation = WithSwitches(raw, "/E /Q");
+    invocation.slashQuestionAsksForHelp = true;
+    invocation.manual = "the manual";
+    EXPECT_EQ(RunBbneat(freshConsole, freshFs, invocation), 0) << raw;
+    EXPECT_TRUE(freshFs.log.empty()) << raw;
+    EXPECT_TRUE(freshFs.files.empty()) << raw;
+    EXPECT_EQ(freshConsole.transcript.find("{clear}"), std::string::npos) << raw;
+    EXPECT_NE(freshConsole.transcript.find(raw == "--version" ? "bbneat " : "The manual: the manual"),
+              std::string::npos)
+        << raw;
+  }
+  // Where "/?" asks programs nothing, it is a path, and refused as one.
+  EXPECT_EQ(RunBbneat(console, fs, Invoked("/?")), 0);
+  EXPECT_TRUE(showedUsage());
 }
 
 }  // namespace

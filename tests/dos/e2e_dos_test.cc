@@ -221,6 +221,18 @@ struct DosRun {
     freeFiles = std::to_string(entries);
     return *this;
   }
+  // BBNEAT set to these switches for the run, and the exit code it must end
+  // with.
+  DosRun& withSwitches(std::string text, int status = 0) {
+    switches = std::move(text);
+    exitCode = status;
+    return *this;
+  }
+  // Run in the directory of another drive than C: (one the batch mounts).
+  DosRun& onDrive(char letter) {
+    drive = letter;
+    return *this;
+  }
 
   std::string directory;       // under C:\, made by the test
   std::string commandTail;
@@ -232,6 +244,9 @@ struct DosRun {
   int memoryTaken = 0;
   std::string breakKeys;
   std::string freeFiles;
+  std::string switches;
+  int exitCode = 0;
+  char drive = 'C';
 };
 
 struct StartOptions {
@@ -282,15 +297,19 @@ class DosSession {
     for (std::size_t i = 0; i < runs_.size(); ++i) {
       const DosRun& run = runs_[i];
       std::string n = std::to_string(i);
-      fs::create_directories(dir / run.directory);
+      if (run.drive == 'C') fs::create_directories(dir / run.directory);
       WriteNewFile(dir / ("R" + n + ".CTL"),
                      run.program + "\n" + run.commandTail + "\n" +
                          (!run.redirected ? "" : !run.outputFile.empty() ? run.outputFile : "C:\\R" + n + ".OUT") + "\n" +
                          run.closedHandles + "\n" + (run.breakChecking ? "1" : "0") +
                          "\nC:\\R" + n + ".DMP\n" + run.breakKeys + "\n" + run.freeFiles + "\n");
+      if (run.drive != 'C') batch += std::string(1, run.drive) + ":\r\n";
       batch += "CD \\" + run.directory + "\r\n";
+      if (!run.switches.empty()) batch += "SET BBNEAT=" + run.switches + "\r\n";
       if (run.memoryTaken > 0) batch += "LOADFIX -" + std::to_string(run.memoryTaken) + " ";
       batch += "C:\\CPROBE.COM C:\\R" + n + ".CTL\r\n";
+      if (!run.switches.empty()) batch += "SET BBNEAT=\r\n";
+      if (run.drive != 'C') batch += "C:\r\n";
     }
     batch += "CD \\\r\n";
     WriteNewFile(dir / "RUN.BAT", batch);
@@ -335,13 +354,14 @@ class DosSession {
       if (runs_[i].redirected && runs_[i].outputFile.empty() && fs::exists(dir / ("R" + n + ".OUT"))) {
         result.output = ReadFileBytes(dir / ("R" + n + ".OUT"));
       }
-      // Whatever else the test checks, every run ends with exit code 0, and
-      // the break-checking setting and the Ctrl-C and critical-error
-      // vectors are put back as they were found.
+      // Whatever else the test checks, every run ends with exit code 0 (or
+      // the one its switches ask for), and the break-checking setting and
+      // the Ctrl-C and critical-error vectors are put back as they were
+      // found.
       const ScreenDump& screen = result.screen;
       EXPECT_TRUE(screen.recorded) << "run " << i << ": no screen recorded";
       EXPECT_FALSE(screen.execFailed) << "run " << i;
-      EXPECT_EQ(screen.exitCode, 0) << "run " << i;
+      EXPECT_EQ(screen.exitCode, runs_[i].exitCode) << "run " << i;
       EXPECT_EQ(screen.before.breakChecking, runs_[i].breakChecking ? 1 : 0) << "run " << i;
       EXPECT_EQ(screen.breakChecking, runs_[i].breakChecking ? 1 : 0) << "run " << i;
       EXPECT_EQ(screen.breakVector, screen.before.breakVector) << "run " << i;
@@ -448,6 +468,77 @@ std::optional<FloppyFile> FindOnFloppy(const std::string& image, const std::stri
   }
   return std::nullopt;
 }
+
+// A FAT disk image made by mkfs.fat, and read and written from the host by
+// mtools, for what DOSBox does on a disk image rather than a host folder.
+class DiskImage {
+ public:
+  DiskImage(fs::path file, int kilobytes) : file_(std::move(file)) {
+    tool({"mkfs.fat", "-C", file_.string(), std::to_string(kilobytes)});
+  }
+  const fs::path& file() const { return file_; }
+  void makeDirectory(const std::string& path) { tool({"mmd", "-i", file_.string(), "::" + path}); }
+  void put(const std::string& path, const std::string& bytes) {
+    WriteFileBytes(scratch_ / "put", bytes);
+    tool({"mcopy", "-o", "-i", file_.string(), (scratch_ / "put").string(), "::" + path});
+  }
+  std::optional<std::string> get(const std::string& path) {
+    fs::remove(scratch_ / "got");
+    tool({"mcopy", "-n", "-i", file_.string(), "::" + path, (scratch_ / "got").string()});
+    if (!fs::exists(scratch_ / "got")) return std::nullopt;
+    return ReadFileBytes(scratch_ / "got");
+  }
+  // The names in a directory, as full paths ("::/DATA/HISTORY.DAT").
+  std::vector<std::string> names(const std::string& path) {
+    std::vector<std::string> found;
+    std::string listing = tool({"mdir", "-b", "-i", file_.string(), "::" + path});
+    for (std::size_t start = 0, end; (end = listing.find('\n', start)) != std::string::npos; start = end + 1) {
+      found.push_back(listing.substr(start, end - start));
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+  // Takes every free byte with one file.
+  void fill() {
+    std::string listing = tool({"mdir", "-i", file_.string(), "::"});
+    std::size_t end = listing.find(" bytes free");
+    std::string digits;
+    for (std::size_t at = listing.rfind('\n', end) + 1; at < end; ++at) {
+      if (listing[at] >= '0' && listing[at] <= '9') digits += listing[at];
+    }
+    put("FILLER.BIN", std::string(std::stoul(digits), 'f'));
+  }
+  // What fsck.fat finds wrong, looking only: empty when the image is sound.
+  std::string faults() {
+    RunOptions options;
+    options.arguments = {"-n", file_.string()};
+    options.directory = scratch_.path();
+    ProcessResult fsck = RunProgram(FSCK_FAT, options);
+    std::string report;
+    for (std::size_t start = 0, end; (end = fsck.standardOutput.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+      std::string line = fsck.standardOutput.substr(start, end - start);
+      if (!line.starts_with("fsck.fat ") && line.find(" files, ") == std::string::npos) report += line + "\n";
+    }
+    if (fsck.exitStatus != 0) report += "fsck.fat ended with " + std::to_string(fsck.exitStatus);
+    return report;
+  }
+
+ private:
+  std::string tool(std::vector<std::string> words) {
+    RunOptions options;
+    options.arguments.assign(words.begin() + 1, words.end());
+    options.directory = scratch_.path();
+    options.environment = {"MTOOLS_SKIP_CHECK=1"};
+    std::string program = words[0] == "mkfs.fat" ? MKFS_FAT : std::string(MTOOLS_DIR) + "/" + words[0];
+    ProcessResult result = RunProgram(program, options);
+    EXPECT_EQ(result.exitStatus, 0) << words[0] << ": " << result.standardError;
+    return result.standardOutput;
+  }
+
+  fs::path file_;
+  TemporaryDirectory scratch_;
+};
 
 class DosEndToEndTest : public ::testing::Test {
  protected:
@@ -1180,6 +1271,158 @@ TEST_F(DosEndToEndTest, TheCriticalErrorHandlerAnswersOnlyWhatDosAllows) {
     ASSERT_TRUE(run.screen.recorded);
     EXPECT_NE(run.screen.characters.find("bbneat: internal error"), std::string::npos);
   }
+}
+
+// The standing switches in BBNEAT, as the board's event sets them: the exit
+// code (ERRORLEVEL) and the reason line.
+TEST_F(DosEndToEndTest, TheSwitchesTellTheOutcomeAndWhy) {
+  struct Case {
+    const char* directory;
+    bool history;
+    std::string commandTail;
+    std::string switches;
+    int status;
+    std::string reason;  // after "Reason: "; empty: the banner
+  };
+  // A path as long as the reason line then needs cutting at 79 columns.
+  std::string deep = "NOWHERE";
+  for (int i = 0; i < 5; ++i) deep += "\\ABCDEFGH";
+  std::string longReason = "Reason: cannot open C:\\LONG\\" + deep +
+                           "\\STATS.ANS for writing: path not found";
+  ASSERT_GT(longReason.size(), 79u);
+  std::string cut = longReason.substr(8, 76 - 8) + "...";
+  const Case cases[] = {
+      {"OK", true, " stats.ans", "/E /R", 0, ""},
+      {"NOPATH", true, "", "-e -r", 1, "no output path was given"},
+      {"HIST", true, " history.dat", "/E /R", 1, "C:\\HIST\\HISTORY.DAT is the history file"},
+      {"EMPTY", false, " stats.ans", "/E /R", 2, "C:\\EMPTY\\HISTORY.DAT holds no complete day"},
+      {"NODIR", true, " nowhere\\stats.ans", "/E /R", 3,
+       "cannot open C:\\NODIR\\NOWHERE\\STATS.ANS for writing: path not found"},
+      {"LONG", true, " " + deep + "\\stats.ans", "/E /R", 3, cut},
+      {"UNKNOWN", true, " stats.ans", "/R /Q", 1, "unknown switch /Q in BBNEAT"},
+  };
+  DosSession dos;
+  for (const Case& c : cases) {
+    if (c.history) {
+      dos.sampleHistoryIn(c.directory);
+    } else {
+      WriteNewFile(dos / c.directory / "history.dat", "");
+    }
+    dos.add(DosRun(c.commandTail, c.directory).toFile().withSwitches(c.switches, c.status));
+  }
+  std::vector<DosRunResult> runs = dos.start();
+  ASSERT_EQ(runs.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    std::string wanted = c.reason.empty() ? PlainText(BannerLines("Outputting: STATS.ANS"))
+                                          : PlainText(kUsageLines) + "Reason: " + c.reason + "\r\n";
+    EXPECT_TRUE(SameBytes(wanted, runs[i].output)) << c.directory;
+  }
+  EXPECT_EQ(NamesIn(dos / "UNKNOWN"), std::vector<std::string>{"history.dat"});
+}
+
+TEST_F(DosEndToEndTest, KeepingTheBulletinMakesNoHistoryAndLeavesTheScreenFile) {
+  DosSession dos;
+  WriteNewFile(dos / "BOARD" / "STATS.ANS", "yesterday's screen");
+  dos.add(DosRun(" stats.ans", "BOARD").toFile().withSwitches("/K /E", 2));
+  std::vector<DosRunResult> runs = dos.start();
+  EXPECT_TRUE(SameBytes(PlainText(kUsageLines), runs[0].output));
+  EXPECT_EQ(NamesIn(dos / "BOARD"), std::vector<std::string>{"STATS.ANS"});
+  EXPECT_EQ(ReadFileBytes(dos / "BOARD" / "STATS.ANS"), "yesterday's screen");
+}
+
+TEST_F(DosEndToEndTest, HelpAndVersionTouchNothing) {
+  DosSession dos;
+  for (const char* tail : {" --help", " /?", " --version"}) {
+    dos.add(DosRun(tail, "QUIET").toFile().withSwitches("/E /Q"));
+  }
+  std::vector<DosRunResult> runs = dos.start();
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_TRUE(runs[0].output.starts_with("Usage: bbneat X:\\path\\output_filename\r\n"))
+      << Visible(runs[0].output);
+  EXPECT_TRUE(runs[0].output.ends_with("The manual: README.TXT, in the zip BBNEAT.COM came in\r\n"))
+      << Visible(runs[0].output);
+  EXPECT_EQ(runs[1].output, runs[0].output);
+  EXPECT_TRUE(runs[2].output.starts_with("bbneat 1.")) << Visible(runs[2].output);
+  EXPECT_TRUE(NamesIn(dos / "QUIET").empty()) << "nothing on disk, no HISTORY.DAT";
+}
+
+// DOSBox's own disk images: a full one has what no cluster can take written
+// into its root directory; a write of no bytes does not cut a file there;
+// and a directory given as the screen file gets a nameless entry. Each
+// image is checked with fsck.fat after the runs.
+class DosDiskImageTest : public DosEndToEndTest {
+ protected:
+  void SetUp() override {
+    DosEndToEndTest::SetUp();
+    if (IsSkipped()) return;
+    if (!Under(Emulator::dosbox)) GTEST_SKIP() << "needs DOSBox's IMGMOUNT for the disk image";
+    if (!MTOOLS_FOUND || std::string(FSCK_FAT).empty()) {
+      GTEST_SKIP() << "mtools, mkfs.fat or fsck.fat is not installed (Debian: mtools, dosfstools)";
+    }
+  }
+};
+
+TEST_F(DosDiskImageTest, AFullImageKeepsItsDirectoriesWhole) {
+  DosSession dos;
+  DiskImage image(dos / "FULL.IMG", 360);
+  image.makeDirectory("DATA");
+  image.put("DATA/HISTORY.DAT", HistoryOf(365, SampleDay()));
+  image.fill();
+  dos.sampleHistoryIn("DATA");
+  dos.first("IMGMOUNT A C:\\FULL.IMG -t floppy");
+  dos.add(DosRun(" stats.ans", "DATA").onDrive('A').toFile());
+  // Standard output on the full image: the banner cannot be written, and
+  // says so on standard error, the screen.
+  dos.add(DosRun(" c:\\data\\stats.ans").toFile("A:\\OUT.TXT"));
+  std::vector<DosRunResult> runs = dos.start();
+  EXPECT_TRUE(SameBytes(PlainText(kUsageLines), runs[0].output));
+  EXPECT_TRUE(ScreenShows(runs[1].screen, {{"bbneat: cannot write to the console"}}));
+  EXPECT_EQ(image.faults(), "");
+  EXPECT_EQ(image.get("DATA/HISTORY.DAT"), HistoryOf(365, SampleDay()));
+  EXPECT_EQ(image.get("DATA/STATS.ANS"), "") << "created, and nothing written past the free space";
+  EXPECT_EQ(image.get("OUT.TXT"), "");
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "DATA" / "STATS.ANS")));
+}
+
+TEST_F(DosDiskImageTest, TheOldScreenIsCutAwayOnAnImage) {
+  DosSession dos;
+  DiskImage image(dos / "BOARD.IMG", 360);
+  DayFigures widest = AllFigures(-32768, 1);
+  image.makeDirectory("DATA");
+  image.makeDirectory("EMPTY");
+  image.put("DATA/HISTORY.DAT", HistoryOf(365, SampleDay()));
+  image.put("DATA/STATS.ANS", std::string(771, 'o'));  // yesterday's, longer than today's
+  image.put("EMPTY/HISTORY.DAT", "");
+  image.put("EMPTY/STATS.ANS", std::string(1500, 'o'));
+  dos.first("IMGMOUNT A C:\\BOARD.IMG -t floppy");
+  dos.add(DosRun(" stats.ans", "DATA").onDrive('A').toFile());
+  dos.add(DosRun(" stats.ans", "EMPTY").onDrive('A').toFile());
+  std::vector<DosRunResult> runs = dos.start();
+  EXPECT_TRUE(SameBytes(PlainText(BannerLines("Outputting: STATS.ANS")), runs[0].output));
+  EXPECT_TRUE(SameBytes(PlainText(kUsageLines), runs[1].output));
+  EXPECT_EQ(image.faults(), "");
+  std::optional<std::string> screen = image.get("DATA/STATS.ANS");
+  ASSERT_TRUE(screen);
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), *screen));
+  EXPECT_EQ(image.get("EMPTY/STATS.ANS"), "");
+  (void)widest;
+}
+
+TEST_F(DosDiskImageTest, ADirectoryIsRefusedBeforeAnythingIsCreated) {
+  DosSession dos;
+  DiskImage image(dos / "BOARD.IMG", 360);
+  image.makeDirectory("DATA");
+  image.put("DATA/HISTORY.DAT", HistoryOf(365, SampleDay()));
+  dos.first("IMGMOUNT A C:\\BOARD.IMG -t floppy");
+  for (const char* tail : {" a:\\", " ..", " a:\\data", " \\", " .."}) {
+    dos.add(DosRun(tail, "DATA").onDrive('A').toFile());
+  }
+  std::vector<DosRunResult> runs = dos.start();
+  for (const DosRunResult& run : runs) EXPECT_TRUE(SameBytes(PlainText(kUsageLines), run.output));
+  EXPECT_EQ(image.faults(), "");
+  EXPECT_EQ(image.names(""), std::vector<std::string>{"::/DATA/"});
+  EXPECT_EQ(image.names("DATA"), std::vector<std::string>{"::/DATA/HISTORY.DAT"});
 }
 
 }  // namespace

@@ -165,7 +165,9 @@ ProcessResult RunProgram(const std::string& program, const RunOptions& options) 
       std::string_view name = inherited.substr(0, inherited.find('=') + 1);
       bool overridden = std::any_of(options.environment.begin(), options.environment.end(),
                                     [&](const std::string& given) { return given.starts_with(name); });
-      if (!overridden) variables.emplace_back(inherited);
+      // The program's own switches are the test's to give, never the
+      // environment's the tests run in.
+      if (!overridden && name != "BBNEAT=") variables.emplace_back(inherited);
     }
   }
   std::vector<char*> envp;

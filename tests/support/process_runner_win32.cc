@@ -133,9 +133,13 @@ WinProcessResult RunWindowsProgram(const std::filesystem::path& program,
   std::wstring commandLine = L"\"" + program.wstring() + L"\"" + options.commandTail;
   std::wstring directory = options.directory.wstring();
   PROCESS_INFORMATION process = {};
-  if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                        options.creationFlags, nullptr, directory.c_str(), &startup,
-                        &process)) {
+  // The child takes this process's environment as it is at its start.
+  ::SetEnvironmentVariableW(L"BBNEAT", options.switches.empty() ? nullptr : options.switches.c_str());
+  BOOL created = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                  options.creationFlags, nullptr, directory.c_str(), &startup,
+                                  &process);
+  ::SetEnvironmentVariableW(L"BBNEAT", nullptr);
+  if (!created) {
     result.whyNotLaunched = "CreateProcessW failed: " + std::to_string(::GetLastError());
     return result;
   }

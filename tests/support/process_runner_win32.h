@@ -35,6 +35,9 @@ struct WinRunOptions {
   // With WinOutput::missing: the standard output handle the program is given,
   // as a parent that has none hands it on.
   HANDLE missingOutput = nullptr;
+  // The BBNEAT variable the program finds; none unless given, whatever the
+  // tests' own environment holds.
+  std::wstring switches;
 };
 
 // One cell row of the console screen buffer.

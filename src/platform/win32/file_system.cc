@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cwctype>
 #include <new>
 #include <string>
 
@@ -80,7 +79,9 @@ void Win32FileSystem::describe(SystemError error, SystemWords& into) {
   DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                   nullptr, error, 0, message, 256, nullptr);
   // Windows ends its messages with a full stop and a line end.
-  while (length > 0 && (message[length - 1] == L'.' || ::iswspace(message[length - 1]))) --length;
+  while (length > 0 && std::wstring_view(L". \r\n").find(message[length - 1]) != std::wstring_view::npos) {
+    --length;
+  }
   try {
     std::string words = ByteName(std::wstring_view(message, length));
     std::size_t fits = std::min(words.size(), SystemWords::kCapacity);
