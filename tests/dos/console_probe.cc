@@ -8,7 +8,8 @@
 //   2. its command tail, exactly (leading blanks kept), at most 126 bytes
 //   3. a file to send its standard output to, or nothing for the console;
 //      "<" before the name sends it to an existing file opened for reading
-//      only, where every write fails
+//      only, where every write fails; ">" to the end of an existing file,
+//      as the shell's ">>" does
 //   4. the standard handles to close before it starts ("12"), or nothing
 //   5. the break-checking setting to give it: 0 or 1
 //   6. the dump file to write
@@ -261,9 +262,13 @@ int main(int, char**) {
   if (!lines.line[2].empty()) {
     std::string_view name = lines.line[2];
     bool refusingWrites = name.front() == '<';
-    if (refusingWrites) name.remove_prefix(1);
+    bool appending = name.front() == '>';
+    if (refusingWrites || appending) name.remove_prefix(1);
     DosResult<std::uint16_t> file =
-        refusingWrites ? OpenHandle(DosPath(name), kReadDenyNone) : CreateOrTruncate(DosPath(name));
+        refusingWrites ? OpenHandle(DosPath(name), kReadDenyNone)
+        : appending    ? OpenHandle(DosPath(name), kWriteDenyNone)
+                       : CreateOrTruncate(DosPath(name));
+    if (file && appending) SeekHandle(*file.value, 2, 0);
     if (!file) {
       Say("CPROBE: cannot create the output file\r\n");
       return 2;

@@ -1425,5 +1425,20 @@ TEST_F(DosDiskImageTest, ADirectoryIsRefusedBeforeAnythingIsCreated) {
   EXPECT_EQ(image.names("DATA"), std::vector<std::string>{"::/DATA/HISTORY.DAT"});
 }
 
+// A board's batch may send what BBNEAT says to the history itself
+// (BBNEAT NEAT.ANS >> HISTORY.DAT): the text is dropped instead.
+TEST_F(DosEndToEndTest, TheConsoleNeverWritesIntoTheHistory) {
+  DosSession dos;
+  dos.sampleHistoryIn("DATA");
+  dos.sampleHistoryIn("NOPATH");
+  dos.add(DosRun(" stats.ans").toFile(">C:\\DATA\\HISTORY.DAT"));
+  dos.add(DosRun("", "NOPATH").toFile(">C:\\NOPATH\\HISTORY.DAT"));
+  std::vector<DosRunResult> runs = dos.start();
+  for (const char* directory : {"DATA", "NOPATH"}) {
+    EXPECT_EQ(ReadFileBytes(dos / directory / "history.dat"), HistoryOf(365, SampleDay())) << directory;
+  }
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "DATA" / "STATS.ANS")));
+}
+
 }  // namespace
 }  // namespace bbneat::testing

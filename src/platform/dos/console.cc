@@ -45,7 +45,7 @@ bool DosConsole::setForeground(int paletteIndex) {
 }
 
 bool DosConsole::write(std::string_view bytes) {
-  if (!toScreen_) return WriteAll(kStandardOutput, bytes);
+  if (!toScreen_) return dropOutput_ || WriteAll(kStandardOutput, bytes);
   Registers cursor = VideoCall(0x0300, Word(page_, 0));
   if (cursor.dh() != row_ || cursor.dl() != column_) wrapPending_ = false;  // moved by another
   row_ = cursor.dh();
@@ -95,7 +95,25 @@ std::optional<int> DosConsole::cursorColumn() {
   return VideoCall(0x0300, Word(page_, 0)).dl();
 }
 
+namespace {
+
+// Whether a standard handle is a file that is this one.
+bool Reaches(std::uint16_t handle, const FileIdentity& file) {
+  DosResult<std::uint16_t> info = DeviceInformation(handle);
+  if (!info || (*info.value & kIsDevice)) return false;
+  std::optional<FileIdentity> identity = IdentityOf(handle);
+  return identity && SameFile(*identity, file);
+}
+
+}  // namespace
+
+void DosConsole::keepTextOutOf(const FileIdentity& file) {
+  dropOutput_ = dropOutput_ || Reaches(kStandardOutput, file);
+  dropError_ = dropError_ || Reaches(kStandardError, file);
+}
+
 void DosConsole::reportEscapedFailure(std::string_view what) {
+  if (dropError_) return;
   // The last word: nowhere is left to tell of its failure.
   (void)(WriteAll(kStandardError, "bbneat: "sv) && WriteAll(kStandardError, what) &&
          WriteAll(kStandardError, "\r\n"sv));

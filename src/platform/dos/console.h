@@ -25,13 +25,15 @@ class DosConsole final : public Console {
   // A line of 80 characters in a file leaves TYPE an empty one behind it.
   std::optional<std::size_t> longestLine() override { return 79; }
   void reportEscapedFailure(std::string_view what) override;
-  void keepTextOutOf(const FileIdentity&) override {}
+  void keepTextOutOf(const FileIdentity& file) override;
 
  private:
   void putCharacter(char c);
   void newLine();
 
   bool toScreen_ = false;
+  bool dropOutput_ = false;
+  bool dropError_ = false;
   // What the BIOS tells of the text mode in use.
   std::uint8_t page_ = 0;
   std::uint8_t columns_ = 80;

@@ -92,10 +92,6 @@ bool DosFileSystem::resolve(std::string_view path, std::string_view, PathText& a
 
 namespace {
 
-FileIdentity Fingerprint(std::uint16_t date, std::uint16_t time, FileSize length) {
-  return {0, 0, length, (FileNumber{date} << 16) | time};
-}
-
 }  // namespace
 
 std::optional<FileIdentity> DosFileSystem::identify(const PathText& absolutePath) {
@@ -117,12 +113,7 @@ std::optional<FileIdentity> DosFileSystem::identify(const PathText& absolutePath
   return Fingerprint(found.date, found.time, found.length);
 }
 
-std::optional<FileIdentity> DosFileSystem::identity(FileHandle file) {
-  Registers stamp = DosCall(0x5700, Dos(file));
-  std::optional<FileSize> size = length(file);
-  if (stamp.carry() || !size) return std::nullopt;
-  return Fingerprint(stamp.dx, stamp.cx, *size);
-}
+std::optional<FileIdentity> DosFileSystem::identity(FileHandle file) { return IdentityOf(Dos(file)); }
 
 OpenResult DosFileSystem::open(const PathText& absolutePath, FileAccess access,
                                bool createWhenMissing) {
@@ -169,13 +160,7 @@ OpenResult DosFileSystem::OpenOrCreate(const DosPath& name, std::uint8_t mode,
   return Opened(OpenHandle(name, mode));
 }
 
-std::optional<FileSize> DosFileSystem::length(FileHandle file) {
-  DosResult<std::uint32_t> here = SeekHandle(Dos(file), 1, 0);
-  if (!here) return std::nullopt;
-  DosResult<std::uint32_t> end = SeekHandle(Dos(file), 2, 0);
-  if (!end || !SeekHandle(Dos(file), 0, *here.value)) return std::nullopt;
-  return *end.value;
-}
+std::optional<FileSize> DosFileSystem::length(FileHandle file) { return LengthOf(Dos(file)); }
 
 std::optional<std::size_t> DosFileSystem::readAt(FileHandle file, FileSize offset,
                                                  std::span<std::uint8_t> into) {

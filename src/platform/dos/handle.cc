@@ -78,6 +78,25 @@ DosResult<std::uint16_t> Attributes(const DosPath& path) {
   return Result(out, out.cx);
 }
 
+std::optional<std::uint32_t> LengthOf(std::uint16_t handle) {
+  DosResult<std::uint32_t> here = SeekHandle(handle, 1, 0);
+  if (!here) return std::nullopt;
+  DosResult<std::uint32_t> end = SeekHandle(handle, 2, 0);
+  if (!end || !SeekHandle(handle, 0, *here.value)) return std::nullopt;
+  return *end.value;
+}
+
+FileIdentity Fingerprint(std::uint16_t date, std::uint16_t time, FileSize length) {
+  return {0, 0, length, (FileNumber{date} << 16) | time};
+}
+
+std::optional<FileIdentity> IdentityOf(std::uint16_t handle) {
+  Registers stamp = DosCall(0x5700, handle);
+  std::optional<std::uint32_t> size = LengthOf(handle);
+  if (stamp.carry() || !size) return std::nullopt;
+  return Fingerprint(stamp.dx, stamp.cx, *size);
+}
+
 std::uint32_t RoomOnDisk(std::uint16_t handle) {
   DosResult<std::uint16_t> info = DeviceInformation(handle);
   if (!info || (*info.value & kIsDevice)) return kNoLimit;

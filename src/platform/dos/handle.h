@@ -8,6 +8,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/file_system.h"
+
 namespace bbneat::dos {
 
 inline constexpr std::uint16_t kFileNotFound = 2;
@@ -63,6 +65,13 @@ DosResult<std::uint16_t> ForceDuplicate(std::uint16_t handle, std::uint16_t onto
 // A file's or directory's attributes (4300h).
 DosResult<std::uint16_t> Attributes(const DosPath& path);
 inline constexpr std::uint16_t kIsDirectory = 0x10;
+// A file's length, its position left where it was.
+std::optional<std::uint32_t> LengthOf(std::uint16_t handle);
+// DOS numbers no file, so a file is told by its length and its time stamp
+// to the two seconds (5700h for an open one, FIND FIRST for a name).
+FileIdentity Fingerprint(std::uint16_t date, std::uint16_t time, FileSize length);
+std::optional<FileIdentity> IdentityOf(std::uint16_t handle);
+
 // The bytes a write at the file's position can store before its disk is
 // full: the rest of the clusters the file holds, and the disk's free ones;
 // no limit for a device, or a drive that tells no free space.
