@@ -28,12 +28,15 @@ TEST(SameFileTest, TheSameNumberOnTheSameVolumeOrWithTheSameLengthAndTime) {
   }
 }
 
-// DOS numbers no file: its length and time stamp alone tell.
-TEST(SameFileTest, WithoutFileNumbersLengthAndTimeTell) {
-  const FileIdentity history{0, 0, 16425, 0x5A8C6000};
-  EXPECT_TRUE(SameFile(history, {0, 0, 16425, 0x5A8C6000}));
-  EXPECT_FALSE(SameFile(history, {0, 0, 16425, 0x5A8C6001}));
-  EXPECT_FALSE(SameFile(history, {0, 0, 760, 0x5A8C6000}));
+// DOS numbers no file: its name, length and time stamp tell, so that two
+// files made empty in the same two seconds are still two.
+TEST(SameFileTest, WithoutFileNumbersNameLengthAndTimeTell) {
+  const FileIdentity history{0, 0, 16425, 0x5A8C6000, 0x4849};
+  EXPECT_TRUE(SameFile(history, {0, 0, 16425, 0x5A8C6000, 0x4849}));
+  EXPECT_FALSE(SameFile(history, {0, 0, 16425, 0x5A8C6001, 0x4849}));
+  EXPECT_FALSE(SameFile(history, {0, 0, 760, 0x5A8C6000, 0x4849}));
+  const FileIdentity emptyHistory{0, 0, 0, 0x5A8C6000, 0x4849};
+  EXPECT_FALSE(SameFile(emptyHistory, {0, 0, 0, 0x5A8C6000, 0x5354}));
 }
 
 }  // namespace

@@ -34,6 +34,10 @@ struct FileIdentity {
   FileNumber index = 0;  // 0 where the system numbers no file (DOS)
   FileSize length = 0;
   FileNumber modified = 0;  // in the system's own units, to its finest
+  // Where the system numbers no file: a number made of the name the file's
+  // directory holds it under, since length and time alone match any two
+  // files made empty in the same moment.
+  FileNumber name = 0;
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
@@ -41,10 +45,11 @@ struct FileIdentity {
 // is; but one volume can show up under two volume numbers (a second mount of
 // it, an overlay's merged view, each drive letter of Wine), so the same file
 // number with the same length and time of last change counts as the same
-// file too. Where no file has a number, length and time alone tell. A false
-// match only refuses a run; a missed one could see the history overwritten.
+// file too. Where no file has a number, its name, length and time tell. A
+// false match only refuses a run; a missed one could see the history
+// overwritten.
 constexpr bool SameFile(const FileIdentity& a, const FileIdentity& b) {
-  if (a.index != b.index) return false;
+  if (a.index != b.index || a.name != b.name) return false;
   if (a.index != 0 && a.volume == b.volume) return true;
   return a.length == b.length && a.modified == b.modified;
 }

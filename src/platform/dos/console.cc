@@ -97,12 +97,16 @@ std::optional<int> DosConsole::cursorColumn() {
 
 namespace {
 
-// Whether a standard handle is a file that is this one.
+// Whether a standard handle is a file that is this one. An open handle
+// tells DOS only its file's length and time stamp, which any two empty
+// files made in the same two seconds share (a history made by this run and
+// the log the shell has just made for its output): an empty file is told
+// from none, lest the console's text be lost.
 bool Reaches(std::uint16_t handle, const FileIdentity& file) {
   DosResult<std::uint16_t> info = DeviceInformation(handle);
-  if (!info || (*info.value & kIsDevice)) return false;
+  if (file.length == 0 || !info || (*info.value & kIsDevice)) return false;
   std::optional<FileIdentity> identity = IdentityOf(handle);
-  return identity && SameFile(*identity, file);
+  return identity && identity->length == file.length && identity->modified == file.modified;
 }
 
 }  // namespace

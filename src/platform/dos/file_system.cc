@@ -92,13 +92,11 @@ bool DosFileSystem::resolve(std::string_view path, std::string_view, PathText& a
 
 namespace {
 
-}  // namespace
-
-std::optional<FileIdentity> DosFileSystem::identify(const PathText& absolutePath) {
-  DosPath name(absolutePath);
-  // What FIND FIRST tells of the file, in a transfer area of its own that
-  // stays for the rest of the run (the one DOS starts with is the PSP's
-  // command tail).
+// What FIND FIRST tells of a file: its length, time stamp and the name its
+// directory holds it under (8.3, in capitals), whatever spelling led to it.
+std::optional<FileIdentity> Identify(const DosPath& name) {
+  // In a transfer area of its own that stays for the rest of the run (the
+  // one DOS starts with is the PSP's command tail).
   struct [[gnu::packed]] Found {
     std::uint8_t reserved[0x15];
     std::uint8_t attributes;
@@ -110,19 +108,32 @@ std::optional<FileIdentity> DosFileSystem::identify(const PathText& absolutePath
   DosCallOnly(0x1A00, 0, 0, Near(&found));
   // Hidden, system and read-only files as well; no directory, no label.
   if (DosCall(0x4E00, 0, 0x07, Near(name.text())).carry()) return std::nullopt;
-  return Fingerprint(found.date, found.time, found.length);
+  FileNumber nameNumber = 0;
+  for (const char* c = found.name; *c != '\0' && c < found.name + sizeof found.name; ++c) {
+    nameNumber = nameNumber * 131 + static_cast<unsigned char>(*c);
+  }
+  return FileIdentity{0, 0, found.length, (FileNumber{found.date} << 16) | found.time, nameNumber};
 }
 
-std::optional<FileIdentity> DosFileSystem::identity(FileHandle file) { return IdentityOf(Dos(file)); }
+}  // namespace
+
+std::optional<FileIdentity> DosFileSystem::identify(const PathText& absolutePath) {
+  return Identify(DosPath(absolutePath));
+}
+
+std::optional<FileIdentity> DosFileSystem::identity(FileHandle file) {
+  // Asked of a file as soon as it is opened, and answered by the name it was
+  // opened under: an open handle tells DOS nothing of its name.
+  if (!opened_ || opened_->handle != Dos(file)) return std::nullopt;
+  return Identify(opened_->name);
+}
 
 OpenResult DosFileSystem::open(const PathText& absolutePath, FileAccess access,
                                bool createWhenMissing) {
   DosPath name(absolutePath);
   std::uint8_t mode = access == FileAccess::readOnly ? kReadDenyNone : kWriteDenyNone;
   OpenResult result = OpenOrCreate(name, mode, createWhenMissing);
-  if (result.status == OpenStatus::opened && access == FileAccess::writeOnly) {
-    written_ = Written{Dos(result.handle), name};
-  }
+  if (result.status == OpenStatus::opened) opened_ = OpenFile{Dos(result.handle), name};
   return result;
 }
 
@@ -197,11 +208,11 @@ bool DosFileSystem::cutTo(FileHandle file, FileSize length) {
   if (*end.value == length) return true;
   // DOSBox's disk images keep the old end after such a write; a file to be
   // emptied is made anew there instead, under the same handle.
-  if (length != 0 || !written_ || written_->handle != handle) return false;
-  return Recreate(*written_);
+  if (length != 0 || !opened_ || opened_->handle != handle) return false;
+  return Recreate(*opened_);
 }
 
-bool DosFileSystem::Recreate(const Written& file) {
+bool DosFileSystem::Recreate(const OpenFile& file) {
   // Deleted rather than created over: DOSBox keeps the clusters of a file
   // created over, and the disk loses them.
   if (!CloseHandle(file.handle) || !DeleteFile(file.name)) return false;
@@ -214,7 +225,7 @@ bool DosFileSystem::Recreate(const Written& file) {
 }
 
 bool DosFileSystem::close(FileHandle file) {
-  if (written_ && written_->handle == Dos(file)) written_.reset();
+  if (opened_ && opened_->handle == Dos(file)) opened_.reset();
   return CloseHandle(Dos(file));
 }
 

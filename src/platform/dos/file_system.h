@@ -25,11 +25,11 @@ class DosFileSystem final : public FileSystem {
   // DOS matches names in any case itself; the typed spelling is not needed.
   bool resolve(std::string_view path, std::string_view typedSpelling,
                PathText& absolutePath) override;
-  // DOS numbers no file, so a file is told by its length and its time stamp
-  // to the two seconds. That still catches one folder reached through two
-  // drive letters that TRUENAME cannot trace back to one (DOSBox's SUBST
-  // mounts the folder a second time, for one). Two files alike in both are
-  // all but always empty ones, where refusing the run leaves the same bytes.
+  // DOS numbers no file, so a file is told by its name in its directory, its
+  // length and its time stamp to the two seconds. That still catches one
+  // folder reached through two drive letters that TRUENAME cannot trace back
+  // to one (DOSBox's SUBST mounts the folder a second time, for one), and
+  // keeps apart two files made empty in the same two seconds.
   std::optional<FileIdentity> identify(const PathText& absolutePath) override;
   OpenResult open(const PathText& absolutePath, FileAccess access,
                   bool createWhenMissing) override;
@@ -45,15 +45,17 @@ class DosFileSystem final : public FileSystem {
   bool close(FileHandle file) override;
 
  private:
-  // The file open for writing, and its name, for making it anew.
-  struct Written {
+  // The file the run opened last, and the name it opened it by: for telling
+  // which file it is, and for making the screen file (the last one opened)
+  // anew.
+  struct OpenFile {
     std::uint16_t handle;
     DosPath name;
   };
   OpenResult OpenOrCreate(const DosPath& name, std::uint8_t mode, bool createWhenMissing);
-  bool Recreate(const Written& file);
+  bool Recreate(const OpenFile& file);
 
-  std::optional<Written> written_;
+  std::optional<OpenFile> opened_;
   std::uint16_t unreported_ = 0;
 };
 

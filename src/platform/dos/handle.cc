@@ -86,15 +86,11 @@ std::optional<std::uint32_t> LengthOf(std::uint16_t handle) {
   return *end.value;
 }
 
-FileIdentity Fingerprint(std::uint16_t date, std::uint16_t time, FileSize length) {
-  return {0, 0, length, (FileNumber{date} << 16) | time};
-}
-
 std::optional<FileIdentity> IdentityOf(std::uint16_t handle) {
   Registers stamp = DosCall(0x5700, handle);
   std::optional<std::uint32_t> size = LengthOf(handle);
   if (stamp.carry() || !size) return std::nullopt;
-  return Fingerprint(stamp.dx, stamp.cx, *size);
+  return FileIdentity{0, 0, *size, (FileNumber{stamp.dx} << 16) | stamp.cx};
 }
 
 std::uint32_t RoomOnDisk(std::uint16_t handle) {

@@ -67,9 +67,8 @@ DosResult<std::uint16_t> Attributes(const DosPath& path);
 inline constexpr std::uint16_t kIsDirectory = 0x10;
 // A file's length, its position left where it was.
 std::optional<std::uint32_t> LengthOf(std::uint16_t handle);
-// DOS numbers no file, so a file is told by its length and its time stamp
-// to the two seconds (5700h for an open one, FIND FIRST for a name).
-FileIdentity Fingerprint(std::uint16_t date, std::uint16_t time, FileSize length);
+// What DOS tells of an open file (5700h and its length): its length and
+// time stamp to the two seconds, and no name.
 std::optional<FileIdentity> IdentityOf(std::uint16_t handle);
 
 // The bytes a write at the file's position can store before its disk is
