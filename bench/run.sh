@@ -3,9 +3,11 @@
 # /usr/bin/true timed in the same hyperfine session, in two data directories:
 # the sample one (a year of history) and one whose history.dat holds
 # 1,474,559 bytes (32,767 days and a partial record, the most a run can
-# show). Prints the medians, the ratio of each to true's, and peak memory,
-# then what hyperfine warned of, apart from the table, and last a verdict
-# against the target; exits 1 when the target is missed.
+# show). Prints the medians, the ratio of each to true's, and peak memory;
+# then the system calls of one run in the sample directory beside those of
+# the floor (bench/floor.c: the same kinds of calls made as simply as C
+# allows); then what hyperfine warned of, apart from the table, and last a
+# verdict against the target; exits 1 when the target is missed.
 #
 #   bench/run.sh [BBNEAT]
 #
@@ -17,6 +19,8 @@
 #              rewrites the screen file
 #
 # Needs hyperfine (Debian's package), GNU time (/usr/bin/time) and findmnt.
+# The system calls are counted with strace, the floor built with cc; without
+# strace the script says so, counts none and leaves them out of the verdict.
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,8 +29,9 @@ runs=${RUNS:-1000}
 base=${BENCH_DIR:-${TMPDIR:-/tmp}}
 true_program=/usr/bin/true
 # The target: a run costs no more than 1.20 times starting true, and takes
-# no more memory than true.
+# no more memory than true, and the sample run makes at most 40 system calls.
 target_ratio=1.20
+target_calls=40
 for tool in hyperfine /usr/bin/time findmnt; do
   command -v "$tool" >/dev/null || { echo "bench/run.sh needs $tool" >&2; exit 1; }
 done
@@ -76,6 +81,18 @@ peak_memory() {
 
 row() { printf '%-34s %10s %10s %12s\n' "$@"; }
 
+# The system calls of one run of a program in a data directory, standard
+# input and output redirected, as strace -f -c counts them: the calls
+# column of its total line. Prints nothing when strace fails; what it said
+# is then in $scratch/strace-NAME.
+system_calls() {
+  local name=$1 dir=$2
+  shift 2
+  (cd "$dir" && strace -f -c -o "$scratch/calls-$name" "$@" \
+     </dev/null >"$scratch/output-$name" 2>"$scratch/strace-$name") || return 0
+  awk '$NF == "total" { print $4 }' "$scratch/calls-$name"
+}
+
 echo "program:     $bbneat"
 echo "             $(file -b "$bbneat" | cut -d, -f1-2,4)"
 echo "data on:     $(findmnt -n -o FSTYPE --target "$scratch") ($scratch)"
@@ -97,6 +114,40 @@ for data in sample largest; do
 done
 
 echo
+# The run counted is the sample one, on a screen file already there, as the
+# timed runs have it. The floor has a directory of its own, made alike, so
+# that its bytes never stand in bbneat's screen file.
+calls=
+if ! command -v strace >/dev/null; then
+  echo "System calls: not counted, as strace is missing: neither bbneat's nor the"
+  echo "floor's are shown, and the verdict leaves them out."
+else
+  calls=$(system_calls bbneat "$scratch/sample" "$bbneat" neat.ans)
+  grep -q 'Done\.\.\.' "$scratch/output-bbneat" || calls=
+fi
+if command -v strace >/dev/null && [[ -z $calls ]]; then
+  echo "System calls: not counted, as strace could not count bbneat's run; the"
+  echo "verdict leaves them out. strace said:"
+  sed 's/^/  /' "$scratch/strace-bbneat"
+elif [[ -n $calls ]]; then
+  mkdir "$scratch/floor"
+  cp "$scratch/sample/history.dat" "$scratch/sample/NEAT.ANS" "$scratch/floor/"
+  if ! command -v cc >/dev/null; then
+    floor_calls="not built: no cc"
+  elif ! cc -static -O2 -o "$scratch/floor/floor" "$source_dir/bench/floor.c"; then
+    floor_calls="not built: cc -static failed"
+  else
+    floor_calls=$(system_calls floor "$scratch/floor" ./floor)
+    [[ -n $floor_calls ]] || floor_calls="not counted: failed under strace"
+  fi
+  printf '%-34s %12s\n' "" "system calls" "bbneat, sample, output redirected" "$calls" \
+    "the floor (bench/floor.c)" "$floor_calls"
+  echo "(as strace -f -c counts them; the floor makes the same kinds of calls as"
+  echo "simply as C allows)"
+  ((calls <= target_calls)) || missed+=("sample: $calls system calls")
+fi
+
+echo
 for data in sample largest; do
   warnings=$scratch/warnings-$data
   [[ -s $warnings ]] || continue
@@ -105,7 +156,13 @@ for data in sample largest; do
   echo
 done
 
-echo "Target: within $target_ratio times true's median, and peak memory no more than true's."
+if [[ -n $calls ]]; then
+  echo "Target: within $target_ratio times true's median, peak memory no more than true's,"
+  echo "        and at most $target_calls system calls."
+else
+  echo "Target: within $target_ratio times true's median, and peak memory no more than true's"
+  echo "        (and at most $target_calls system calls, not counted here)."
+fi
 if ((${#missed[@]})); then
   echo "Verdict: FAIL"
   printf '  missed in %s\n' "${missed[@]}"
