@@ -4,49 +4,64 @@ rem Scheduler or the board's own nightly event, and tells the scheduler when
 rem that failed. Change the three paths below to your board's (full paths,
 rem no quotes), then schedule it after the board has closed the day, for
 rem example a few minutes after the board's own nightly maintenance; the
-rem schtasks command for Task Scheduler is in README.TXT beside it.
+rem schtasks command for Task Scheduler is in README.TXT beside it. From
+rem another batch file, start it with CALL, so that the other goes on after.
 rem
-rem bbneat ends with errorlevel 0 even when it fails, so this batch looks at
-rem what it printed instead. It prints nothing when bbneat printed "Done...".
-rem Otherwise it prints what bbneat printed (the usage screen) and ends with
-rem errorlevel 1, which Task Scheduler shows as the task's last result (0x1).
-rem It ends with errorlevel 2, without running bbneat, when bbneat.exe or the
-rem data directory or its history.dat is not found.
+rem It runs bbneat with BBNEAT=/E /K /R: the errorlevel tells the outcome (0
+rem written, 1 to 4 what failed), a failure at the history leaves yesterday's
+rem bulletin (and creates no history.dat), and a "Reason: " line says what
+rem failed. It adds one line a run to bbneat-event.log beside this batch
+rem (BBNEAT_LOG names another): the date, the time and "ok", or bbneat's
+rem errorlevel and its reason. It prints nothing when bbneat wrote the
+rem bulletin. Otherwise it prints what bbneat printed (the usage screen and
+rem the reason) and ends with errorlevel 1, which Task Scheduler shows as the
+rem task's last result (0x1). It ends with errorlevel 2, without running
+rem bbneat, when bbneat.exe or the data directory is not found.
 setlocal
-if not defined BBNEAT set "BBNEAT=C:\BBNEAT\bbneat.exe"
+if not defined BBNEAT_PROGRAM set "BBNEAT_PROGRAM=C:\BBNEAT\bbneat.exe"
 if not defined BBNEAT_DATA set "BBNEAT_DATA=C:\BOARD\DATA"
 if not defined BBNEAT_SCREEN set "BBNEAT_SCREEN=C:\BOARD\MISC\NEAT.ANS"
+if not defined BBNEAT_LOG set "BBNEAT_LOG=%~dp0bbneat-event.log"
 rem A name of its own for each run, so that two boards on one machine do not
 rem share it.
 set "BBNEAT_OUTPUT=%TEMP%\bbneat-event-%RANDOM%.txt"
+set "BBNEAT_WHEN=%DATE% %TIME%"
 
-if not exist "%BBNEAT%" goto no_program
+if not exist "%BBNEAT_PROGRAM%" goto no_program
 pushd "%BBNEAT_DATA%" 2>nul
 if errorlevel 1 goto no_data
-rem bbneat creates an empty history.dat where there is none, and then empties
-rem the screen file: a run in the wrong directory would blank the bulletin.
-if not exist history.dat goto no_history
 
-"%BBNEAT%" "%BBNEAT_SCREEN%" <nul >"%BBNEAT_OUTPUT%" 2>&1
-find "Done..." "%BBNEAT_OUTPUT%" >nul
-if errorlevel 1 goto failed
+set "BBNEAT=/E /K /R"
+"%BBNEAT_PROGRAM%" "%BBNEAT_SCREEN%" <nul >"%BBNEAT_OUTPUT%" 2>&1
+rem Any errorlevel but 0 is a failure, a negative one (a crash) too.
+set "BBNEAT_STATUS=%ERRORLEVEL%"
+set BBNEAT=
+popd
+if not "%BBNEAT_STATUS%"=="0" goto failed
 del "%BBNEAT_OUTPUT%"
+>>"%BBNEAT_LOG%" echo %BBNEAT_WHEN% ok
 exit /b 0
 
 :failed
-echo bbneat-event: bbneat did not finish with Done...; it printed:
+rem bbneat's last line is the reason. It is logged with delayed expansion,
+rem which leaves any & or ^ in a path as it is.
+for /f "usebackq delims=" %%L in ("%BBNEAT_OUTPUT%") do set "BBNEAT_REASON=%%L"
+setlocal enabledelayedexpansion
+>>"!BBNEAT_LOG!" echo !BBNEAT_WHEN! status !BBNEAT_STATUS! !BBNEAT_REASON!
+endlocal
+echo bbneat-event: bbneat ended with status %BBNEAT_STATUS%; it printed:
 type "%BBNEAT_OUTPUT%"
 del "%BBNEAT_OUTPUT%"
 exit /b 1
 
 :no_program
-echo bbneat-event: no program at %BBNEAT%
-exit /b 2
+set "BBNEAT_WHY=no program at %BBNEAT_PROGRAM%"
+goto not_run
 
 :no_data
-echo bbneat-event: no data directory %BBNEAT_DATA%
-exit /b 2
+set "BBNEAT_WHY=no data directory %BBNEAT_DATA%"
 
-:no_history
-echo bbneat-event: no history.dat in %BBNEAT_DATA%: set BBNEAT_DATA to the board's data directory
+:not_run
+echo bbneat-event: %BBNEAT_WHY%
+>>"%BBNEAT_LOG%" echo %BBNEAT_WHEN% not run: %BBNEAT_WHY%
 exit /b 2

@@ -184,7 +184,7 @@ tests=$(sed -n 's/^Tests: *//p' "$source_dir/debian/tests/control" | tr ',' ' ')
 for test in $tests; do
   mkdir "$scratch/autopkgtest-$test"
   status=0
-  (cd "$source_dir" && BBNEAT=$installed_bbneat BBNEAT_DOC=$root/usr/share/doc/bbneat \
+  (cd "$source_dir" && BBNEAT_PROGRAM=$installed_bbneat BBNEAT_DOC=$root/usr/share/doc/bbneat \
      AUTOPKGTEST_TMP=$scratch/autopkgtest-$test "debian/tests/$test" \
      </dev/null >"$scratch/autopkgtest.out" 2>"$scratch/autopkgtest.err") || status=$?
   if ((status)) || [[ -s $scratch/autopkgtest.err ]]; then

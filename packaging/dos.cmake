@@ -1,9 +1,19 @@
-# The DOS release, bbneat-<version>-dos.zip, as a board's file area carries
-# it: BBNEAT.COM, README.TXT, FILE_ID.DIZ and LICENSE.TXT side by side at the top of the
+# The DOS release, an 8.3 name made from the version (BBNEAT11.ZIP for
+# 1.1.0), as a board's file area carries it: BBNEAT.COM, README.TXT,
+# FILE_ID.DIZ, LICENSE.TXT and BBEVENT.BAT side by side at the top of the
 # archive (where board software looks for the description), the texts in
 # code page 437 with CR LF line ends. `cpack --preset dos` makes it from the
 # files staged here, with a CPack configuration of its own, apart from the
 # Debian package of the same build directory.
+if(PROJECT_VERSION_MAJOR GREATER 9 OR PROJECT_VERSION_MINOR GREATER 9)
+  message(FATAL_ERROR "version ${PROJECT_VERSION}: the DOS zip's 8.3 name holds one digit "
+                      "each of the major and minor version; packaging/dos.cmake needs another "
+                      "name for it")
+endif()
+# The patch level is not in the name: a file area replaces the zip of the
+# same minor version with the newer one.
+set(BBNEAT_DOS_ZIP_NAME BBNEAT${PROJECT_VERSION_MAJOR}${PROJECT_VERSION_MINOR})
+set(BBNEAT_DOS_ZIP ${BBNEAT_DOS_ZIP_NAME}.ZIP CACHE INTERNAL "The DOS zip's name, for its check")
 set(BBNEAT_DOS_STAGE ${PROJECT_BINARY_DIR}/dos-package)
 set(staged ${BBNEAT_DOS_STAGE}/BBNEAT.COM)
 add_custom_command(OUTPUT ${BBNEAT_DOS_STAGE}/BBNEAT.COM
@@ -24,7 +34,11 @@ endfunction()
 bbneat_stage_dos_text(${PROJECT_SOURCE_DIR}/packaging/dos/README.TXT README.TXT)
 bbneat_stage_dos_text(${PROJECT_SOURCE_DIR}/packaging/dos/FILE_ID.DIZ FILE_ID.DIZ)
 bbneat_stage_dos_text(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.TXT)
+bbneat_stage_dos_text(${PROJECT_SOURCE_DIR}/examples/BBEVENT.BAT BBEVENT.BAT)
 add_custom_target(bbneat_dos_package_files ALL DEPENDS ${staged})
 
+# The names cpack must find staged, else it stops: run before the build, it
+# would pack an empty zip.
+set(BBNEAT_DOS_STAGED_FILES ${staged})
 configure_file(${PROJECT_SOURCE_DIR}/packaging/CPackDosConfig.cmake.in
   ${PROJECT_BINARY_DIR}/CPackDosConfig.cmake @ONLY)

@@ -904,68 +904,113 @@ TEST_F(DosEndToEndTest, AFullDiskKeepsWhatFittedAndShowsTheUsageScreen) {
   EXPECT_EQ(ReadFileBytes(dos / "DATA" / "history.dat"), HistoryOf(365, SampleDay()));
 }
 
-TEST_F(DosEndToEndTest, TheEventBatchShowsTheBannerAndEndsWithFindsErrorlevel) {
-  // Started as the board's event starts it, through the shell of this DOS,
-  // from a batch of the board's own that looks at the ERRORLEVEL after it.
+TEST_F(DosEndToEndTest, TheEventBatchLogsWhatBbneatSaidAndEndsWithItsErrorlevel) {
+  // Each night the batch runs twice: CALLed from the board's own nightly
+  // batch, which looks at the ERRORLEVEL after it, and started as a board's
+  // event starts a program, through this DOS's shell, for the screen it
+  // leaves. (DOSBox's shell started with /C ends with the first batch that
+  // a CALL returns from, so the board's batch runs at the top.) Neither
+  // DOSBox nor the FreeDOS boot floppy has a FIND, which the batch does
+  // without.
   const bool dosbox = Under(Emulator::dosbox);
   const std::string shell = dosbox ? "Z:\\COMMAND.COM" : "A:\\COMMAND.COM";
   std::string batch = ReadFileBytes(BBEVENT_BAT);
   for (std::size_t at = 0; (at = batch.find('\n', at)) != std::string::npos; at += 2) {
     batch.insert(at, 1, '\r');
   }
-  bool everyNightHadFind = true;
-  for (bool goodNight : {true, false}) {
-    SCOPED_TRACE(goodNight ? "a good night" : "a night without the screen's directory");
+  enum class History { sample, empty };
+  struct Night {
+    const char* name;
+    bool screenDirectory;  // C:\RG\MISC is there
+    History history;
+    int errorlevel;
+    std::string reason;  // the line after the usage screen; empty: the banner
+  };
+  const Night nights[] = {
+      {"a good night", true, History::sample, 0, ""},
+      {"a night without the screen's directory", false, History::sample, 3,
+       "Reason: cannot open C:\\RG\\MISC\\NEAT.ANS for writing: path not found"},
+      {"a night whose history holds no day", true, History::empty, 2,
+       "Reason: C:\\RG\\DATA\\HISTORY.DAT holds no complete day"},
+  };
+  const std::string yesterday = "yesterday's screen";
+  const std::string earlierLog = "what BBNEAT said on earlier nights\r\n";
+  // The board's batch: the ERRORLEVEL it finds after the CALL, and what is
+  // left of BBNEAT in the environment.
+  std::string event = "@ECHO OFF\r\nCALL C:\\RG\\BBEVENT.BAT\r\n";
+  for (int level = 1; level <= 4; ++level) {
+    std::string n = std::to_string(level);
+    event += "IF ERRORLEVEL " + n + " ECHO ERRORLEVEL " + n + " or more>> C:\\LEVEL.TXT\r\n";
+  }
+  event += "ECHO [%BBNEAT%]> C:\\LEFT.TXT\r\n";
+  for (const Night& night : nights) {
+    SCOPED_TRACE(night.name);
     DosSession dos;
     WriteNewFile(dos / "RG" / "BBEVENT.BAT", batch);
     fs::copy_file(BBNEAT_COM, dos / "RG" / "BBNEAT.COM");
-    if (goodNight) fs::create_directories(dos / "RG" / "MISC");
-    dos.sampleHistoryIn(fs::path("RG") / "DATA");
-    WriteNewFile(dos / "EVENT.BAT",
-                 "@ECHO OFF\r\nCALL C:\\RG\\BBEVENT.BAT\r\n"
-                 "IF ERRORLEVEL 1 ECHO The event ended with ERRORLEVEL 1.\r\n");
+    WriteNewFile(dos / "RG" / "BBNEAT.LOG", earlierLog);
+    WriteNewFile(dos / "LEVEL.TXT", "");
+    if (night.screenDirectory) WriteNewFile(dos / "RG" / "MISC" / "NEAT.ANS", yesterday);
+    if (night.history == History::sample) {
+      dos.sampleHistoryIn(fs::path("RG") / "DATA");
+    } else {
+      WriteNewFile(dos / "RG" / "DATA" / "history.dat", "");
+    }
+    WriteNewFile(dos / "EVENT.BAT", event);
     dos.first(dosbox ? "SET PATH=C:\\RG;Z:\\" : "SET PATH=C:\\RG;A:\\");
-    // Whether this DOS has a FIND at all: a first shell has it look for
-    // the probe's lines in the batch that runs it.
-    dos.add(DosRun(" /C FIND \"CPROBE\" C:\\RUN.BAT", "").startingInstead(shell));
-    dos.add(DosRun(" /C C:\\EVENT.BAT", "").startingInstead(shell));
+    dos.first("CALL C:\\EVENT.BAT");
+    dos.first("CD \\");
+    dos.add(DosRun(" /C C:\\RG\\BBEVENT.BAT", "").startingInstead(shell));
     std::vector<DosRunResult> runs = dos.start();
-    bool haveFind = runs[0].screen.characters.find("C:\\CPROBE.COM C:\\R1.CTL") != std::string::npos;
-    everyNightHadFind = everyNightHadFind && haveFind;
-    // FreeCOM hands on the blank before the batch's "> C:\RG\BBNEAT.LOG" as
+    ASSERT_EQ(runs.size(), 1u);
+
+    std::string levels;
+    for (int level = 1; level <= night.errorlevel; ++level) {
+      levels += "ERRORLEVEL " + std::to_string(level) + " or more\r\n";
+    }
+    EXPECT_EQ(ReadFileBytes(dos / "LEVEL.TXT"), levels) << "the ERRORLEVEL the batch ended with";
+    EXPECT_EQ(ReadFileBytes(dos / "LEFT.TXT"), "[]\r\n") << "BBNEAT is left set";
+    // FreeCOM hands on the blank before the batch's "> C:\RG\BBNEAT.OUT" as
     // part of the command tail, DOSBox's shell does not; the banner shows
     // the path as it came.
-    std::vector<ScreenLine> said =
-        goodNight ? BannerLines(dosbox ? "Outputting: C:\\RG\\MISC\\NEAT.ANS"
-                                       : "Outputting: C:\\RG\\MISC\\NEAT.ANS ")
-                  : kUsageLines;
-    EXPECT_TRUE(SameBytes(PlainText(said), ReadFileBytes(dos / "RG" / "BBNEAT.LOG")));
-    if (goodNight) {
+    std::vector<ScreenLine> said = kUsageLines;
+    if (night.reason.empty()) {
+      said = BannerLines(dosbox ? "Outputting: C:\\RG\\MISC\\NEAT.ANS"
+                                : "Outputting: C:\\RG\\MISC\\NEAT.ANS ");
+    } else {
+      said.push_back({night.reason});
+    }
+    EXPECT_TRUE(SameBytes(earlierLog + PlainText(said) + PlainText(said),
+                          ReadFileBytes(dos / "RG" / "BBNEAT.LOG")))
+        << "the log after two runs";
+    if (night.errorlevel == 0) {
       EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "RG" / "MISC" / "NEAT.ANS")));
+    } else if (night.screenDirectory) {
+      EXPECT_EQ(ReadFileBytes(dos / "RG" / "MISC" / "NEAT.ANS"), yesterday);
     } else {
       EXPECT_FALSE(fs::exists(dos / "RG" / "MISC"));
     }
-    EXPECT_EQ(ReadFileBytes(dos / "RG" / "DATA" / "history.dat"), HistoryOf(365, SampleDay()));
-    // TYPE shows the log on the screen that BBNEAT cleared.
-    const ScreenDump& screen = runs[1].screen;
-    ASSERT_TRUE(screen.recorded);
-    for (std::size_t row = 0; row < said.size(); ++row) {
-      std::string shown = screen.characters.substr(row * screen.columns, screen.columns);
-      EXPECT_EQ(shown, said[row].text + std::string(screen.columns - said[row].text.size(), ' '));
+    if (night.history == History::sample) {
+      EXPECT_EQ(ReadFileBytes(dos / "RG" / "DATA" / "history.dat"), HistoryOf(365, SampleDay()));
+    } else {
+      EXPECT_EQ(ReadFileBytes(dos / "RG" / "DATA" / "history.dat"), "");
     }
-    if (!haveFind) continue;
-    std::string rest = screen.characters.substr(said.size() * screen.columns);
-    auto shows = [&](const char* text) { return rest.find(text) != std::string::npos; };
-    bool reported = shows("BBNEAT did not write C:\\RG\\MISC\\NEAT.ANS; see above.");
-    bool errorlevel = shows("The event ended with ERRORLEVEL 1.");
-    EXPECT_EQ(reported, !goodNight) << "what the batch said after the log";
-    EXPECT_EQ(errorlevel, !goodNight) << "the ERRORLEVEL the batch ended with";
-  }
-  if (!everyNightHadFind) {
-    GTEST_SKIP() << (dosbox ? "DOSBox has no FIND command"
-                            : "the FreeDOS boot floppy has no FIND.COM at its root")
-                 << ", so the batch's check for Done... and the ERRORLEVEL it ends with "
-                    "cannot run here";
+
+    // On the screen that BBNEAT cleared: nothing on a good night; on a bad
+    // one what BBNEAT said and the batch's line after it.
+    std::vector<std::string> shown;
+    if (night.errorlevel != 0) {
+      for (const ScreenLine& line : said) shown.push_back(line.text);
+      shown.push_back("BBNEAT did not write C:\\RG\\MISC\\NEAT.ANS; see above.");
+    }
+    const ScreenDump& screen = runs[0].screen;
+    ASSERT_TRUE(screen.recorded);
+    for (int row = 0; row < screen.rows; ++row) {
+      std::string text = row < static_cast<int>(shown.size()) ? shown[row] : "";
+      EXPECT_EQ(screen.characters.substr(static_cast<std::size_t>(row) * screen.columns, screen.columns),
+                text + std::string(screen.columns - text.size(), ' '))
+          << "row " << row;
+    }
   }
 }
 

@@ -2,7 +2,8 @@
 # The README and the manual page show the scheduler lines exactly as the
 # shipped (and tested) examples hold them: the crontab line, the working
 # lines of the systemd service and timer, and the schtasks command of the
-# Windows README.TXT. Blanks are compared as one.
+# Windows README.TXT; the README also shows the DOS event batch but for its
+# remarks. Blanks are compared as one.
 #
 #   docs_show_examples.sh README_MD MANUAL_PAGE EXAMPLES_DIR WINDOWS_README_IN
 set -u
@@ -33,17 +34,23 @@ shown_in() {
 wanted=()
 wanted+=("$(grep -Ev '^[[:space:]]*(#|$)' "$examples/crontab" | squeeze)")
 while IFS= read -r line; do wanted+=("$line"); done < <(
-  grep -E '^(Type|User|WorkingDirectory|ExecStart)=' "$examples/bbneat.service"
+  grep -E '^(Type|User|WorkingDirectory|ExecStart|TimeoutStartSec)=' "$examples/bbneat.service"
   grep -E '^(OnCalendar|Persistent)=' "$examples/bbneat.timer")
 while IFS= read -r line; do wanted+=("$line"); done < <(
   grep -A1 '^ *schtasks /create' "$windows_readme" | squeeze)
-((${#wanted[@]} == 9)) || { echo "expected 9 lines from the examples, found ${#wanted[@]}"; exit 1; }
+((${#wanted[@]} == 10)) || { echo "expected 10 lines from the examples, found ${#wanted[@]}"; exit 1; }
+dos_batch=()
+while IFS= read -r line; do dos_batch+=("$line"); done < <(grep -v '^REM' "$examples/BBEVENT.BAT" | squeeze)
+((${#dos_batch[@]} > 5)) || { echo "expected the DOS event batch, found ${#dos_batch[@]} lines"; exit 1; }
 
 status=0
 readme_text=$(<"$readme")
-for line in "${wanted[@]}"; do
+for line in "${wanted[@]}" "${dos_batch[@]}"; do
   shown_in "$readme_text" "$line" || { echo "README.md does not show: $line"; status=1; }
+done
+for line in "${wanted[@]}"; do
   shown_in "$rendered" "$line" || { echo "the manual page does not show: $line"; status=1; }
 done
-((status)) || echo "README.md and the manual page show the ${#wanted[@]} lines of the examples"
+((status)) ||
+  echo "README.md shows the ${#wanted[@]} lines of the examples and the DOS event batch, the manual page the first"
 exit "$status"

@@ -47,17 +47,43 @@ expect_no_file() {
   [[ ! -e $2 ]] || fail "$1: $2 exists"
 }
 
-# What the event scripts print when bbneat shows its usage screen.
-usage_report="bbneat-event: bbneat did not finish with Done...; it printed:
-Usage: bbneat X:\\path\\output_filename
-Examp: bbneat c:\\renegade\\misc\\neat.ans
-Note : This MUST be run from your DATA Dir."
+# failure_report STATUS REASON: what the event scripts print when bbneat
+# ended with STATUS, after its usage screen and REASON, its reason line.
+failure_report() {
+  printf '%s\n' "bbneat-event: bbneat ended with status $1; it printed:" \
+    'Usage: bbneat X:\path\output_filename' \
+    'Examp: bbneat c:\renegade\misc\neat.ans' \
+    'Note : This MUST be run from your DATA Dir.' \
+    "$2"
+}
 
-# expect_scheduled_run CASE HISTORY STATUS WHERE OUTPUT SCREEN: a run as a
-# scheduler starts it, on the sample history or an empty one. On the sample
-# it prints nothing (OUTPUT is what WHERE receives) and exits 0, leaving the
-# reference screen in SCREEN; on an empty history it exits 1 and reports
-# the usage screen.
+# expect_log CASE LOG LINE...: LOG holds one line for each LINE, in order,
+# each the time stamp of its run (it matches log_stamp, a pattern the test
+# sets), a blank and then LINE exactly.
+expect_log() {
+  local name=$1 log=$2 got i=0 line
+  shift 2
+  if [[ ! -f $log ]]; then
+    fail "$name: no log $log"
+    return
+  fi
+  mapfile -t got < <(tr -d '\r' <"$log")
+  ((${#got[@]} == $#)) || fail "$name: the log holds ${#got[@]} line(s), expected $#:"$'\n'"$(cat "$log")"
+  for line in "$@"; do
+    if [[ ! ${got[i]:-} =~ ^($log_stamp)\ (.*)$ ]]; then
+      fail "$name: log line $((i + 1)) does not begin with a time stamp: ${got[i]:-}"
+    elif [[ ${BASH_REMATCH[-1]} != "$line" ]]; then
+      fail "$name: log line $((i + 1)) is"$'\n'"${BASH_REMATCH[-1]}"$'\n'"expected"$'\n'"$line"
+    fi
+    i=$((i + 1))
+  done
+}
+
+# expect_scheduled_run CASE HISTORY STATUS WHERE OUTPUT SCREEN REASON: a run
+# as a scheduler starts it, on the sample history or an empty one. On the
+# sample it prints nothing (OUTPUT is what WHERE receives) and exits 0,
+# leaving the reference screen in SCREEN; on an empty history it exits 1,
+# reports bbneat's status 2 and REASON, and leaves SCREEN as it was.
 expect_scheduled_run() {
   if [[ $2 == sample ]]; then
     expect_status "$1" "$3" 0
@@ -65,7 +91,7 @@ expect_scheduled_run() {
     expect_same_bytes "$1" "$6" "$reference"
   else
     expect_status "$1" "$3" 1
-    expect_text "$1" "$4" "$5" "$usage_report"
+    expect_text "$1" "$4" "$5" "$(failure_report 2 "$7")"
   fi
 }
 
