@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/ascii_text.h"
 #include "common/run_failure.h"
 #include "fuzz_check.h"
 #include "history/history_reader.h"
@@ -157,14 +158,14 @@ std::string LexicalTarget(std::string_view path) {
 
 void CheckOpenedPath(const std::string& opened, std::string_view outputPath) {
   Require(IsCleanAbsolute(opened), "the path opened is absolute, with no '.', '..' or empty name");
-  Require(!SamePathIgnoringCase(opened, board->history->heldFile().path),
+  Require(!SameIgnoringCase(opened, board->history->heldFile().path),
           "the history is never opened as the screen file");
   PathText openedPath;
   openedPath.assign(opened);
   std::optional<FileIdentity> identity = board->files.identify(openedPath);
   Require(!identity || !SameFile(*identity, board->historyIdentity),
           "no link to the history is opened as the screen file");
-  Require(SamePathIgnoringCase(opened, LexicalTarget(WithoutTrailingBlanks(outputPath))),
+  Require(SameIgnoringCase(opened, LexicalTarget(WithoutTrailingBlanks(outputPath))),
           "resolving changes nothing but the letter case of names that exist");
   PathText again;
   Require(board->files.resolve(opened, opened, again) && again == opened,
@@ -196,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(outputPath.find_first_of(std::string_view("\r\0", 2)) == std::string_view::npos,
           "the path ends at a CR or NUL");
   std::string_view typed = TypedPath(raw);
-  Require(SamePathIgnoringCase(typed, outputPath) && raw.find(typed) != std::string_view::npos,
+  Require(SameIgnoringCase(typed, outputPath) && raw.find(typed) != std::string_view::npos,
           "nothing but letter case changes in the path");
 
   fuzz::RecordingFileSystem files(fuzz::board->files);

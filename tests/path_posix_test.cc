@@ -79,12 +79,5 @@ TEST(NameWalkTest, GivesEachNameOfAnAbsolutePath) {
   EXPECT_FALSE(root.next(start, length));
 }
 
-TEST(SameNameIgnoringCaseTest, FoldsAsciiLettersOnly) {
-  EXPECT_TRUE(SameNameIgnoringCase("History.DAT", "history.dat"));
-  EXPECT_FALSE(SameNameIgnoringCase("history.dat", "history.da"));
-  EXPECT_FALSE(SameNameIgnoringCase("\xc3\xa9", "\xc3\x89"));  // é and É stay apart
-  EXPECT_FALSE(SameNameIgnoringCase("[", "{"));
-}
-
 }  // namespace
 }  // namespace bbneat

@@ -15,17 +15,7 @@ constexpr FailureCause kNoCompleteDay{kHistory, Subject::history, "% holds no co
 constexpr FailureCause kTooManyDays{kHistory, Subject::history, "% holds more than 32767 days"};
 constexpr FailureCause kCannotClose{kHistory, Subject::history, "cannot close %"};
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c; }
-
 }  // namespace
-
-bool SamePathIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  }
-  return true;
-}
 
 RunFailure HistoryReader::failure(const FailureCause& cause) { return {&cause, files_.lastError()}; }
 

@@ -19,9 +19,6 @@ struct HeldFile {
   std::optional<FileIdentity> identity;
 };
 
-// Whether two absolute paths are the same but for the case of ASCII letters.
-bool SamePathIgnoringCase(std::string_view a, std::string_view b);
-
 class HistoryReader {
  public:
   explicit HistoryReader(FileSystem& files) : files_(files) {}

@@ -1,18 +1,17 @@
 #include "main/argument.h"
 
+#include "common/ascii_text.h"
 namespace bbneat {
 namespace {
 
 constexpr FailureCause kTooLong{FailureKind::outputPath, Subject::none,
                                 "the command line is longer than 126 characters"};
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; }
-
 // Whether the text is the word, which is in lower case, in any case.
 bool IsWord(std::string_view text, const char* word) {
   std::size_t i = 0;
   for (; i < text.size(); ++i) {
-    if (word[i] == '\0' || Lower(text[i]) != word[i]) return false;
+    if (word[i] == '\0' || LowerAscii(text[i]) != word[i]) return false;
   }
   return word[i] == '\0';
 }
@@ -20,8 +19,7 @@ bool IsWord(std::string_view text, const char* word) {
 }  // namespace
 
 Request RequestOf(std::string_view raw, bool slashQuestionAsksForHelp) {
-  std::string_view typed = TypedPath(raw);
-  while (!typed.empty() && typed.back() == ' ') typed.remove_suffix(1);
+  std::string_view typed = WithoutTrailingBlanks(TypedPath(raw));
   if (IsWord(typed, "--help") || IsWord(typed, "-h") ||
       (slashQuestionAsksForHelp && IsWord(typed, "/?"))) {
     return Request::help;
@@ -42,7 +40,7 @@ Step ReadArgument(std::string_view raw, bool tooLong, OutputPath& path) {
   path.clear();
   if (tooLong) return RunFailure{&kTooLong};
   for (char c : TypedPath(raw)) {
-    path.push_back((c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c);
+    path.push_back(UpperAscii(c));
   }
   return {};
 }

@@ -1,5 +1,6 @@
 #include "main/screen_file.h"
 
+#include "common/ascii_text.h"
 
 namespace bbneat {
 namespace {
@@ -65,14 +66,9 @@ bool Same(const std::optional<FileIdentity>& a, const std::optional<FileIdentity
 }
 
 bool NamesHeldFile(FileSystem& files, const PathText& absolutePath, const HeldFile& held) {
-  if (SamePathIgnoringCase(absolutePath, held.path)) return true;
+  if (SameIgnoringCase(absolutePath, held.path)) return true;
   // Links reach the same file under another name; only its identity shows it.
   return Same(files.identify(absolutePath), held.identity);
-}
-
-std::string_view WithoutTrailingBlanks(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
 }
 
 }  // namespace

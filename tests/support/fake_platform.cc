@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/ascii_text.h"
 #include "platform/posix/path.h"
 
 namespace bbneat::testing {
@@ -56,15 +57,15 @@ std::string Resolved(const FakeFileSystem& fs, std::string_view path) {
   std::string exact(absolute.view());
   if (fs.files.count(exact) || fs.directories.count(exact)) return exact;
   for (const auto& [name, data] : fs.files) {
-    if (SameNameIgnoringCase(name, exact)) return name;
+    if (SameIgnoringCase(name, exact)) return name;
   }
   for (const std::string& name : fs.directories) {
-    if (SameNameIgnoringCase(name, exact)) return name;
+    if (SameIgnoringCase(name, exact)) return name;
   }
   // A missing file keeps its spelling; its directory is matched on its own.
   std::string parent = ParentOf(exact);
   for (const std::string& name : fs.directories) {
-    if (SameNameIgnoringCase(name, parent)) return name + exact.substr(parent.size());
+    if (SameIgnoringCase(name, parent)) return name + exact.substr(parent.size());
   }
   return exact;
 }

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 
+#include "common/ascii_text.h"
 #include "platform/posix/file_identity.h"
 #include "platform/posix/path.h"
 #include "platform/posix/write_all.h"
@@ -59,7 +60,7 @@ bool TakeSpellingFromDirectory(const char* directory, char* name, std::size_t le
   bool found = false;
   while (const dirent* entry = ::readdir(dir)) {
     std::string_view candidate = entry->d_name;
-    if (SameNameIgnoringCase(candidate, wanted) && (!found || candidate < std::string_view(best))) {
+    if (SameIgnoringCase(candidate, wanted) && (!found || candidate < std::string_view(best))) {
       candidate.copy(best, candidate.size());
       best[candidate.size()] = '\0';
       found = true;

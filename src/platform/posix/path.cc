@@ -1,13 +1,9 @@
 #include "platform/posix/path.h"
 
-#include <algorithm>
-
 namespace bbneat {
 namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c; }
 
 // The length the path has without its last name ("/a/b" to "/a", "/a" to "").
 std::size_t WithoutLastName(std::string_view path) {
@@ -57,11 +53,6 @@ bool NameWalk::next(std::size_t& start, std::size_t& length) {
   while (at_ < path_.size() && path_[at_] != '/') ++at_;
   length = at_ - start;
   return true;
-}
-
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
 }
 
 }  // namespace bbneat

@@ -47,7 +47,4 @@ class NameWalk {
   std::size_t at_ = 0;
 };
 
-// Equal when the texts differ at most in the case of ASCII letters.
-bool SameNameIgnoringCase(std::string_view a, std::string_view b);
-
 }  // namespace bbneat
