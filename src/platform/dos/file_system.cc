@@ -35,6 +35,16 @@ std::optional<bool> IsDevice(std::uint16_t handle) {
   return (*info.value & kIsDevice) != 0;
 }
 
+// By what DOS tells of the open handle: CON, NUL, or a line device (PRN,
+// AUX, the COM and LPT ports).
+FileKind KindOf(const DosResult<std::uint16_t>& info) {
+  if (!info) return FileKind::other;
+  std::uint16_t bits = *info.value;
+  if ((bits & kIsDevice) == 0) return FileKind::regular;
+  if (bits & (kIsConsoleInput | kIsConsoleOutput)) return FileKind::terminal;
+  return (bits & kIsNullDevice) ? FileKind::nullDevice : FileKind::printer;
+}
+
 OpenResult Opened(DosResult<std::uint16_t> handle) {
   OpenResult result;
   if (!handle) {
@@ -50,7 +60,7 @@ OpenResult Opened(DosResult<std::uint16_t> handle) {
   }
   result.status = OpenStatus::opened;
   result.handle.value = *handle.value;
-  result.regularFile = info && (*info.value & kIsDevice) == 0;
+  result.kind = KindOf(info);
   return result;
 }
 
@@ -131,7 +141,9 @@ std::optional<FileIdentity> DosFileSystem::identity(FileHandle file) {
 OpenResult DosFileSystem::open(const PathText& absolutePath, FileAccess access,
                                bool createWhenMissing) {
   DosPath name(absolutePath);
-  std::uint8_t mode = access == FileAccess::readOnly ? kReadDenyNone : kWriteDenyNone;
+  std::uint8_t mode = access == FileAccess::readOnly    ? kReadDenyNone
+                      : access == FileAccess::writeOnly ? kWriteDenyNone
+                                                        : kReadWriteDenyNone;
   OpenResult result = OpenOrCreate(name, mode, createWhenMissing);
   if (result.status == OpenStatus::opened) opened_ = OpenFile{Dos(result.handle), name};
   return result;
