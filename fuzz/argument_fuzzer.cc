@@ -203,7 +203,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   fuzz::RecordingFileSystem files(fuzz::board->files);
   KnownFile screen;
-  bool refused = !OpenScreenFile(files, outputPath, typed, fuzz::board->history->heldFile(),
+  Step resolved = ResolveScreenPath(files, outputPath, typed, screen.path);
+  bool refused = !OpenScreenFile(files, resolved, fuzz::board->history->heldFile(),
                                  fuzz::board->history->bytesRead(), screen);
   Require(refused, "every open is refused here, so the run fails");
   Require(files.opened.size() <= 1, "the screen file is opened at most once");
