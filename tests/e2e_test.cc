@@ -1025,6 +1025,13 @@ TEST_F(EndToEndTest, TheHistoryCopiedUpInAnOverlayIsNeverWritten) {
               std::string::npos)
         << Visible(result.standardOutput);
     EXPECT_TRUE(ReadFileBytes(board / "upper" / "history.dat") == HistoryOf(365, SampleDay()));
+    // Nor does the usage screen reach it, sent there by the other side's
+    // name.
+    options.outputTo = Redirection{board / c.names / "history.dat"};
+    ProcessResult redirected = RunProgram(BBNEAT_BINARY, options);
+    EXPECT_EQ(redirected.exitStatus, 1);
+    EXPECT_TRUE(ReadFileBytes(board / "upper" / "history.dat") == HistoryOf(365, SampleDay()))
+        << "the console's text reached the history";
   }
 }
 
