@@ -769,7 +769,10 @@ TEST_F(EndToEndTest, TheConsoleNeverWritesIntoTheHistory) {
 }
 
 // The stack of a static program started under a small limit is all the
-// run has; no path buffer may need more.
+// run has, in an ordinary environment of about 2 KB; no buffer of a path
+// may be on it. The system places the stack's top up to 8 KB into the
+// limit, at random, so one run proves little: a run that needs more than a
+// static C program does dies in some tens of two hundred.
 TEST_F(EndToEndTest, RunsWithASixteenKilobyteStack) {
   if (std::size(kEmulator) > 1) GTEST_SKIP() << "the limit would bind the emulator, not the program";
 #if defined(__SANITIZE_ADDRESS__)
@@ -780,11 +783,21 @@ TEST_F(EndToEndTest, RunsWithASixteenKilobyteStack) {
   options.arguments = {"stats.ans"};
   options.directory = dir.path();
   options.stackLimit = 16384;
-  options.emptyEnvironment = true;  // the limit also bounds the environment, to a quarter
-  ProcessResult result = launch(options);
-  EXPECT_EQ(result.endingSignal, 0) << "ended by signal " << result.endingSignal;
-  EXPECT_TRUE(SameBytes(kBannerText, result.standardOutput));
-  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dir / "STATS.ANS")));
+  options.emptyEnvironment = true;
+  options.environment = {"HOME=/home/bbs", "PATH=/usr/local/bin:/usr/bin:/bin", "LANG=C.UTF-8",
+                         "PADDING=" + std::string(1900, 'x')};
+  int died = 0;
+  for (int run = 0; run < 200; ++run) {
+    ProcessResult result = RunProgram(BBNEAT_BINARY, options);
+    ASSERT_TRUE(result.launched) << result.whyNotLaunched;
+    if (result.endingSignal != 0) {
+      ++died;
+      continue;
+    }
+    EXPECT_TRUE(SameBytes(kBannerText, result.standardOutput));
+    EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dir / "STATS.ANS")));
+  }
+  EXPECT_EQ(died, 0) << died << " of 200 runs ended by a signal";
 }
 
 // Home directories are often 0711: others may pass through but not list

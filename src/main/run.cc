@@ -20,18 +20,6 @@ namespace {
 constexpr FailureCause kUnknownSwitch{FailureKind::unknownSwitch, Subject::unknownSwitch,
                                       "unknown switch % in BBNEAT"};
 
-// What a run holds from its start to its end.
-struct RunState {
-  explicit RunState(FileSystem& files) : history(files) {}
-  FailureSubjects subjects(const Switches& switches) const {
-    return {outputPath, screenPath, history.heldFile().path, switches.unknown};
-  }
-  HistoryReader history;
-  OutputPath outputPath;
-  PathText screenPath;
-  std::optional<ScreenFile> screenFile;
-};
-
 struct Day {
   DayFigures figures;
   FigureTexts texts;
@@ -103,8 +91,8 @@ int ShowAsked(Request request, ConsoleLines& screen, Console& console,
 // failure to show it is handed back, not caught.
 std::optional<RunFailure> ShowUsageFor(const RunFailure& failure, const Switches& switches,
                                        const RunState& state, ConsoleLines& screen,
-                                       FileSystem& files) {
-  FailureText reason;
+                                       FileSystem& files, FailureText& reason) {
+  reason.clear();
   reason.append("Reason: "sv);
   if (switches.reason) DescribeFailure(failure, state.subjects(switches), files, reason);
   Step shown = ShowUsage(screen, switches.reason ? &reason : nullptr);
@@ -114,12 +102,12 @@ std::optional<RunFailure> ShowUsageFor(const RunFailure& failure, const Switches
 
 }  // namespace
 
-int RunBbneat(Console& console, FileSystem& files, const Invocation& invocation) {
+int RunBbneat(Console& console, FileSystem& files, const Invocation& invocation, RunRoom& room) {
   ConsoleLines screen(console);
   Request request = RequestOf(invocation.argumentText, invocation.slashQuestionAsksForHelp);
   if (request != Request::run) return ShowAsked(request, screen, console, invocation);
   Switches switches = ParseSwitches(invocation.switches);
-  RunState state(files);
+  RunState& state = room.state.emplace(files);
   std::optional<RunFailure> first;    // the run's first failure, which the exit status tells
   std::optional<RunFailure> escaped;  // one the trap could not show
   if (Step cleared = screen.clear(); !cleared) {
@@ -127,17 +115,23 @@ int RunBbneat(Console& console, FileSystem& files, const Invocation& invocation)
   } else {
     if (Step run = RunSequence(screen, files, invocation, switches, state); !run) {
       first = run.failure();
-      escaped = ShowUsageFor(*first, switches, state, screen, files);
+      escaped = ShowUsageFor(*first, switches, state, screen, files, room.reason);
     }
     if (Step closed = CloseWhatIsOpen(state); !closed && !escaped) escaped = closed.failure();
     if (!first) first = escaped;
   }
   if (escaped) {
-    FailureText told;
+    FailureText& told = room.told;
+    told.clear();
     DescribeFailure(*escaped, state.subjects(switches), files, told);
     console.reportEscapedFailure(told);
   }
   return ExitStatus(first, switches);
+}
+
+int RunBbneat(Console& console, FileSystem& files, const Invocation& invocation) {
+  RunRoom room;
+  return RunBbneat(console, files, invocation, room);
 }
 
 }  // namespace bbneat

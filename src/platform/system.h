@@ -36,8 +36,13 @@ struct Invocation {
   std::string_view manual = {};
 };
 
+// The room a run works in, as the run defines it (main/run.h): too large
+// for a small stack, so RunOnSystem keeps it in static storage.
+struct RunRoom;
+
 // Runs the program once and gives the exit status.
-using RunFunction = int (*)(Console& console, FileSystem& files, const Invocation& invocation);
+using RunFunction = int (*)(Console& console, FileSystem& files, const Invocation& invocation,
+                            RunRoom& room);
 
 // Calls `run` once with this process's console, file system and command
 // line, and gives its exit status. For the time of the call, break keys do

@@ -4,6 +4,7 @@
 // event, and no file of the run can take the number of a standard handle.
 #include <cstdint>
 
+#include "main/run.h"
 #include "platform/dos/console.h"
 #include "platform/dos/far_memory.h"
 #include "platform/dos/file_system.h"
@@ -122,7 +123,8 @@ int RunOnSystem(int, char**, RunFunction run) {
     invocation.switches = switches;
     invocation.slashQuestionAsksForHelp = true;
     invocation.manual = "README.TXT, in the zip BBNEAT.COM came in"sv;
-    status = run(console, files, invocation);
+    static RunRoom room;  // out of the stack, as on every system
+    status = run(console, files, invocation, room);
   }
   SetVector(0x24, savedCriticalErrorHandler);
   SetVector(0x23, savedBreakHandler);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "main/run.h"
 #include "platform/win32/console.h"
 #include "platform/win32/file_system.h"
 #include "platform/system.h"
@@ -87,7 +88,8 @@ int RunOnSystem(int, char**, RunFunction run) {
     invocation.switches = switches;
     invocation.slashQuestionAsksForHelp = true;
     invocation.manual = "README.TXT, beside bbneat.exe";
-    status = run(console, files, invocation);
+    static RunRoom room;  // as on every system, out of the stack
+    status = run(console, files, invocation, room);
   }
   if (breakKeysIgnored) ::SetConsoleCtrlHandler(IgnoreBreakKeys, FALSE);
   return status;
