@@ -140,6 +140,23 @@ TEST_F(EndToEndTest, FindsExistingNamesWhateverTheirLetterCase) {
   EXPECT_EQ(NamesIn(dir / "misc"), (std::vector<std::string>{"neat.ans"}));
 }
 
+// The board reads the file by the name the sysop typed; a case twin of it
+// beside it is some other file and stays as it was.
+TEST_F(EndToEndTest, ANameThatExistsAsTypedIsTheOneWritten) {
+  fs::create_directories(dir / "bbs" / "data");
+  fs::create_directories(dir / "bbs" / "misc");
+  writeSampleHistory("bbs/data/history.dat");
+  WriteFileBytes(dir / "bbs" / "misc" / "neat.ans", "yesterday's screen");
+  WriteFileBytes(dir / "bbs" / "misc" / "Neat.ans", "another file");
+  RunOptions options;
+  options.arguments = {"../misc/neat.ans"};
+  options.directory = dir / "bbs" / "data";
+  launch(options);
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dir / "bbs" / "misc" / "neat.ans")));
+  EXPECT_EQ(ReadFileBytes(dir / "bbs" / "misc" / "Neat.ans"), "another file");
+  EXPECT_EQ(NamesIn(dir / "bbs" / "misc"), (std::vector<std::string>{"Neat.ans", "neat.ans"}));
+}
+
 TEST_F(EndToEndTest, WithoutAnArgumentShowsUsageAndCreatesOnlyTheHistory) {
   for (std::vector<std::string> arguments : {std::vector<std::string>{},
                                              std::vector<std::string>{"   "}}) {
