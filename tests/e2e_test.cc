@@ -950,6 +950,60 @@ TEST_F(SwitchesTest, TheReasonLineNamesThePathAndTheSystemsWords) {
                         empty.standardOutput));
 }
 
+// The reason line reaches a terminal, cron's mail and the event log: bytes
+// that would act there are shown escaped. A BBNEAT longer than DOS's SET
+// can hold is a usage error of its own on every system, its /E and /R in
+// force.
+TEST_F(SwitchesTest, TheReasonShowsControlBytesEscapedAndLongSwitchesRefused) {
+  writeSampleHistory();
+  struct Case {
+    std::string switches;
+    std::vector<std::string> arguments;
+    int status;
+    std::string reason;
+  };
+  std::string longest = "/E /R" + std::string(122, ' ');
+  for (const Case& c : std::vector<Case>{
+           {"/E /R", {"x\x1b[2Jy"}, 1, "Reason: X\\x1B[2JY holds a wildcard or a control character"},
+           {"/R /\x1b[2J /E", {"stats.ans"}, 1, "Reason: unknown switch /\\x1B[2J in BBNEAT"},
+           {"/E /R /" + std::string(1200, 'q'), {"stats.ans"}, 1,
+            "Reason: the BBNEAT switches are longer than 127 characters"},
+           {longest + " ", {"stats.ans"}, 1, "Reason: the BBNEAT switches are longer than 127 characters"},
+           {longest, {"nowhere/stats.ans"}, 3,
+            "Reason: cannot open " + (dir / "NOWHERE/STATS.ANS").string() +
+                " for writing: No such file or directory"},
+       }) {
+    ProcessResult result = runWith(c.switches, c.arguments);
+    EXPECT_EQ(result.exitStatus, c.status) << Visible(c.switches);
+    EXPECT_EQ(reasonLine(result), c.reason) << Visible(c.switches);
+  }
+  EXPECT_FALSE(fs::exists(dir / "STATS.ANS")) << "a refused run touches nothing";
+}
+
+// The history's path is the current directory's and "/history.dat": a
+// directory too long for that is named as what is too long.
+TEST_F(SwitchesTest, ACurrentDirectoryTooLongForTheHistorysPathSaysSo) {
+  fs::path deep = dir.path();
+  while (deep.string().size() < 1013 - 101) deep /= std::string(100, 'd');
+  deep /= std::string(1013 - 1 - deep.string().size(), 'e');
+  ASSERT_EQ(deep.string().size(), 1013u);
+  fs::create_directories(deep);
+  RunOptions options;
+  options.arguments = {"stats.ans"};
+  options.directory = deep;
+  options.environment = {"BBNEAT=/E /R"};
+  ProcessResult result = RunProgram(BBNEAT_BINARY, options);
+  ASSERT_TRUE(result.launched) << result.whyNotLaunched;
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(reasonLine(result), "Reason: the current directory's path is longer than 1012 bytes");
+  // One byte less, and the history's path fits: it is made, empty.
+  fs::path fits = deep.parent_path() / std::string(deep.filename().string().size() - 1, 'e');
+  fs::create_directories(fits);
+  options.directory = fits;
+  result = RunProgram(BBNEAT_BINARY, options);
+  EXPECT_EQ(reasonLine(result), "Reason: " + (fits / "history.dat").string() + " holds no complete day");
+}
+
 TEST_F(SwitchesTest, OnAFullFileSystemTheReasonIsItsOwn) {
   writeSampleHistory();
   fs::create_directory(dir / "small");

@@ -44,6 +44,14 @@ Step Show(ConsoleLines& console, std::span<const Piece> pieces, std::string_view
   return {};
 }
 
+// Bytes that would act on a terminal (ESC starts its sequences) or on a log
+// rather than show: those below the blank, and DEL. The code page's
+// letters and lines above 0x7F show as they are.
+bool IsControl(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
 Step Line(ConsoleLines& console, std::string_view text) {
   BBNEAT_TRY(console.write(text));
   return console.endLine();
@@ -91,23 +99,73 @@ Step ShowVersion(ConsoleLines& console) {
   return console.flush();
 }
 
+namespace {
+
+// An unknown switch is named by its beginning: enough to find it by.
+constexpr std::size_t kLongestSwitchShown = 40;
+
+constexpr SystemWords kPathTooLongWords = [] {
+  SystemWords words;
+  words.append("the path is longer than "sv);
+  words.appendDecimal(kLongestPath);
+  words.append(" bytes"sv);
+  return words;
+}();
+
+// Appends the text as the reason line shows it: each control byte as \xHH,
+// every other byte as it is; at most `longest` bytes of it, and no more
+// than fit, those cut ending in "...".
+void AppendShown(FailureText& into, std::string_view text, std::size_t longest) {
+  constexpr std::string_view kCut = "..."sv;
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::size_t room = FailureText::kCapacity - into.size();
+  std::size_t needed = 0;
+  for (char c : text) needed += IsControl(c) ? 4 : 1;
+  bool cut = text.size() > longest || needed > room;
+  if (cut) room -= kCut.size() < room ? kCut.size() : room;
+  for (std::size_t i = 0; i < text.size() && i < longest; ++i) {
+    char c = text[i];
+    if (!IsControl(c)) {
+      if (room < 1) break;
+      into.push_back(c);
+      room -= 1;
+    } else {
+      if (room < 4) break;
+      auto byte = static_cast<unsigned char>(c);
+      into.append("\\x"sv);
+      into.push_back(kHex[byte >> 4]);
+      into.push_back(kHex[byte & 15]);
+      room -= 4;
+    }
+  }
+  if (cut) into.append(kCut);
+}
+
+}  // namespace
+
 void DescribeFailure(const RunFailure& failure, const FailureSubjects& subjects, FileSystem& files,
                      FailureText& into) {
   const std::string_view texts[] = {{}, subjects.outputPath, subjects.screenFile, subjects.history,
                                     subjects.unknownSwitch};
+  Subject subject = failure.cause->subject;
   for (const char* c = failure.cause->what; *c != '\0'; ++c) {
     if (*c == '%') {
-      into.append(texts[static_cast<int>(failure.cause->subject)]);
+      AppendShown(into, texts[static_cast<int>(subject)],
+                  subject == Subject::unknownSwitch ? kLongestSwitchShown : FailureText::kCapacity);
     } else {
       into.push_back(*c);
     }
   }
   if (failure.systemError != 0) {
     SystemWords words;
-    files.describe(failure.systemError, words);
+    if (failure.systemError == kPathTooLong) {
+      words = kPathTooLongWords;
+    } else {
+      files.describe(failure.systemError, words);
+    }
     if (!words.empty()) {
       into.append(": "sv);
-      into.append(words);
+      AppendShown(into, words, FailureText::kCapacity);
     }
   }
 }

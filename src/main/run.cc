@@ -19,6 +19,11 @@ namespace {
 
 constexpr FailureCause kUnknownSwitch{FailureKind::unknownSwitch, Subject::unknownSwitch,
                                       "unknown switch % in BBNEAT"};
+static_assert(kLongestSwitches == 127, "the reason below names the limit");
+// Every system hands over the first part of a longer value: its /E and /R
+// still tell the outcome, the rest is never guessed at.
+constexpr FailureCause kSwitchesTooLong{FailureKind::unknownSwitch, Subject::none,
+                                        "the BBNEAT switches are longer than 127 characters"};
 
 struct Day {
   DayFigures figures;
@@ -36,6 +41,7 @@ Step ReadLatestDay(HistoryReader& history, std::optional<Day>& day) {
 // close.
 Step RunSequence(ConsoleLines& screen, FileSystem& files, const Invocation& invocation,
                  const Switches& switches, RunState& state) {
+  if (invocation.switchesTooLong) return RunFailure{&kSwitchesTooLong};
   if (!switches.unknown.empty()) return RunFailure{&kUnknownSwitch};
   HistoryReader& history = state.history;
   OutputPath& outputPath = state.outputPath;

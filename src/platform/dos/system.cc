@@ -75,10 +75,10 @@ Invocation RawArgumentText() {
 }
 
 // The value of the BBNEAT variable in the environment block: strings of
-// NAME=value, each ended by a NUL, the last followed by another NUL.
-using SwitchesText = FixedText<128>;
-
-void ReadSwitches(SwitchesText& into) {
+// NAME=value, each ended by a NUL, the last followed by another NUL. Its
+// first kLongestSwitches characters go into `into`; the result tells
+// whether there were more.
+bool ReadSwitches(SwitchesText& into) {
   constexpr char kName[] = "BBNEAT=";
   std::uint16_t segment = bbneat_environment_segment;
   std::uint16_t at = 0;
@@ -89,13 +89,18 @@ void ReadSwitches(SwitchesText& into) {
       ++matched;
     }
     bool found = kName[matched] == '\0';
+    bool tooLong = false;
     for (; c != '\0'; c = static_cast<char>(bbneat_far_byte(segment, ++at))) {
-      // Too long for any list of the switches: taken for an unknown one.
-      if (found && !into.push_back(c)) into.assign("/?"sv);
+      if (found && into.size() < kLongestSwitches) {
+        into.push_back(c);
+      } else if (found) {
+        tooLong = true;
+      }
     }
-    if (found) return;
+    if (found) return tooLong;
     ++at;
   }
+  return false;
 }
 
 }  // namespace
@@ -118,9 +123,10 @@ int RunOnSystem(int, char**, RunFunction run) {
     dos::DosConsole console;
     dos::DosFileSystem files;
     SwitchesText switches;
-    ReadSwitches(switches);
+    bool switchesTooLong = ReadSwitches(switches);
     Invocation invocation = RawArgumentText();
     invocation.switches = switches;
+    invocation.switchesTooLong = switchesTooLong;
     invocation.slashQuestionAsksForHelp = true;
     invocation.manual = "README.TXT, in the zip BBNEAT.COM came in"sv;
     static RunRoom room;  // out of the stack, as on every system

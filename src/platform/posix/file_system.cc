@@ -150,11 +150,13 @@ bool PosixFileSystem::resolve(std::string_view path, std::string_view typedSpell
                               PathText& absolutePath) {
   absolutePath.clear();
   if (IsRelative(path)) {
-    if (::getcwd(absolutePath.storage(), PathText::kCapacity + 1) == nullptr) return failed();
+    if (::getcwd(absolutePath.storage(), PathText::kCapacity + 1) == nullptr) {
+      return failed(errno == ERANGE ? static_cast<int>(kPathTooLong) : errno);
+    }
     absolutePath.takeLengthFromNul();
   }
   TypedNames typedNames;
-  if (!MakeAbsolute(path, absolutePath, typedNames)) return failed(ENAMETOOLONG);
+  if (!MakeAbsolute(path, absolutePath, typedNames)) return failed(static_cast<int>(kPathTooLong));
   SpellAsOnDisk(absolutePath, typedSpelling, typedNames);
   found_ = Found{};
   struct stat info;

@@ -85,7 +85,9 @@ int RunOnSystem(int argc, char** argv, RunFunction run) {
   static RunRoom room;
   Invocation invocation = JoinedArguments(argc, argv, text);
   const char* switches = ::getenv("BBNEAT");
-  invocation.switches = switches != nullptr ? switches : "";
+  std::string_view value = switches != nullptr ? switches : "";
+  invocation.switches = value.substr(0, kLongestSwitches);  // a byte a character
+  invocation.switchesTooLong = value.size() > kLongestSwitches;
   invocation.manual = "man bbneat";
   return run(console, files, invocation, room);
 }
