@@ -967,8 +967,8 @@ TEST_F(SwitchesTest, TheReasonShowsControlBytesEscapedAndLongSwitchesRefused) {
            {"/E /R", {"x\x1b[2Jy"}, 1, "Reason: X\\x1B[2JY holds a wildcard or a control character"},
            {"/R /\x1b[2J /E", {"stats.ans"}, 1, "Reason: unknown switch /\\x1B[2J in BBNEAT"},
            {"/E /R /" + std::string(1200, 'q'), {"stats.ans"}, 1,
-            "Reason: the BBNEAT switches are longer than 127 characters"},
-           {longest + " ", {"stats.ans"}, 1, "Reason: the BBNEAT switches are longer than 127 characters"},
+            "Reason: BBNEAT is longer than 127 characters"},
+           {longest + " ", {"stats.ans"}, 1, "Reason: BBNEAT is longer than 127 characters"},
            {longest, {"nowhere/stats.ans"}, 3,
             "Reason: cannot open " + (dir / "NOWHERE/STATS.ANS").string() +
                 " for writing: No such file or directory"},
@@ -981,7 +981,8 @@ TEST_F(SwitchesTest, TheReasonShowsControlBytesEscapedAndLongSwitchesRefused) {
 }
 
 // The history's path is the current directory's and "/history.dat": a
-// directory too long for that is named as what is too long.
+// directory too long for that has the path named as what is too long, not
+// a name.
 TEST_F(SwitchesTest, ACurrentDirectoryTooLongForTheHistorysPathSaysSo) {
   fs::path deep = dir.path();
   while (deep.string().size() < 1013 - 101) deep /= std::string(100, 'd');
@@ -995,7 +996,8 @@ TEST_F(SwitchesTest, ACurrentDirectoryTooLongForTheHistorysPathSaysSo) {
   ProcessResult result = RunProgram(BBNEAT_BINARY, options);
   ASSERT_TRUE(result.launched) << result.whyNotLaunched;
   EXPECT_EQ(result.exitStatus, 2);
-  EXPECT_EQ(reasonLine(result), "Reason: the current directory's path is longer than 1012 bytes");
+  EXPECT_EQ(reasonLine(result),
+            "Reason: cannot resolve history.dat: the path is longer than 1024 bytes");
   // One byte less, and the history's path fits: it is made, empty.
   fs::path fits = deep.parent_path() / std::string(deep.filename().string().size() - 1, 'e');
   fs::create_directories(fits);

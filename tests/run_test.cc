@@ -325,13 +325,16 @@ TEST_F(RunTest, AnUnknownSwitchIsAUsageErrorWhateverElseIsSet) {
   EXPECT_EQ(fs.bytesOf(kHistory), history);
 }
 
-// A switch too long to show whole is named by its first 40 characters.
-TEST_F(RunTest, ALongUnknownSwitchIsNamedCut) {
+// The longest unknown switch BBNEAT can hold is named whole, however its
+// bytes must be shown: a reason has room for every one escaped.
+TEST_F(RunTest, TheLongestUnknownSwitchIsNamedWholeAndEscaped) {
   addSampleHistory();
-  std::string unknown = "/" + std::string(39, 'q') + "-and-the-rest";
-  EXPECT_EQ(RunBbneat(console, fs, WithSwitches("stats.ans", "/R " + unknown + " /E")), 1);
-  EXPECT_TRUE(console.transcript.ends_with("{colour 7}Reason: unknown switch /" + std::string(39, 'q') +
-                                           "... in BBNEAT\r\n"))
+  std::string unknown(kLongestSwitches - 3, '\x1b');
+  unknown[0] = '/';
+  EXPECT_EQ(RunBbneat(console, fs, WithSwitches("stats.ans", "/R " + unknown)), 1);
+  std::string shown = "/";
+  for (std::size_t i = 1; i < unknown.size(); ++i) shown += "\\x1B";
+  EXPECT_TRUE(console.transcript.ends_with("{colour 7}Reason: unknown switch " + shown + " in BBNEAT\r\n"))
       << console.transcript;
 }
 
@@ -354,7 +357,7 @@ TEST_F(RunTest, SwitchesLongerThanTheLimitAreAUsageError) {
     Invocation invocation = WithSwitches("stats.ans", c.switches);
     invocation.switchesTooLong = true;
     EXPECT_EQ(RunBbneat(freshConsole, freshFs, invocation), c.status) << c.switches;
-    std::string reason = "{colour 7}Reason: the BBNEAT switches are longer than 127 characters\r\n";
+    std::string reason = "{colour 7}Reason: BBNEAT is longer than 127 characters\r\n";
     EXPECT_EQ(freshConsole.transcript, "{clear}" + kUsage + (c.reasonShown ? reason : ""))
         << c.switches;
     EXPECT_EQ(freshFs.log, std::vector<std::string>{}) << "nothing on disk is touched";
@@ -437,9 +440,9 @@ TEST_F(RunTest, TheReasonLineTellsWhatFailed) {
       {"stats.ans",
        [](testing::FakeFileSystem& fs) {
          fs.failResolve = true;
-         fs.errorCode = kPathTooLong;
+         fs.errorCode = 36;
        },
-       "the current directory's path is longer than " + std::to_string(kLongestPath - 12) + " bytes"},
+       "cannot resolve history.dat: system error 36"},
   };
   for (const Case& c : cases) {
     testing::FakeConsole freshConsole;

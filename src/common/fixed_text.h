@@ -31,19 +31,6 @@ class FixedText {
     return true;
   }
   constexpr bool push_back(char c) { return append(1, c); }
-  // Appends the number in decimal digits, or nothing when they do not fit.
-  constexpr bool appendDecimal(std::size_t number) {
-    char digits[20] = {};
-    std::size_t count = 0;
-    do {
-      digits[count++] = static_cast<char>('0' + number % 10);
-      number /= 10;
-    } while (number != 0);
-    if (count > Capacity - size_) return false;
-    while (count > 0) bytes_[size_++] = digits[--count];
-    bytes_[size_] = '\0';
-    return true;
-  }
   constexpr void clear() { truncate(0); }
   // Keeps the first `size` bytes.
   constexpr void truncate(std::size_t size) {

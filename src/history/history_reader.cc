@@ -7,17 +7,9 @@ namespace bbneat {
 namespace {
 
 constexpr FailureKind kHistory = FailureKind::history;
-constexpr FailureCause kNoCurrentDirectory{kHistory, Subject::none, "cannot find the current directory"};
-constexpr std::string_view kName = "history.dat";
-// The directory is there; history.dat's path in it is what does not fit.
-constexpr FixedText<64> kLongestDirectoryText = [] {
-  FixedText<64> text;
-  text.append("the current directory's path is longer than ");
-  text.appendDecimal(kLongestPath - 1 - kName.size());  // less "/history.dat"
-  text.append(" bytes");
-  return text;
-}();
-constexpr FailureCause kDirectoryTooLong{kHistory, Subject::none, kLongestDirectoryText.c_str()};
+// The current directory may be gone, or too long for history.dat's path
+// in it: the system's words tell which.
+constexpr FailureCause kCannotResolve{kHistory, Subject::none, "cannot resolve history.dat"};
 constexpr FailureCause kCannotOpen{kHistory, Subject::history, "cannot open %"};
 constexpr FailureCause kNotAPlainFile{kHistory, Subject::history, "% is not a plain file"};
 constexpr FailureCause kCannotRead{kHistory, Subject::history, "cannot read %"};
@@ -30,11 +22,9 @@ constexpr FailureCause kCannotClose{kHistory, Subject::history, "cannot close %"
 RunFailure HistoryReader::failure(const FailureCause& cause) { return {&cause, files_.lastError()}; }
 
 Step HistoryReader::open(bool createWhenMissing) {
+  constexpr std::string_view kName = "history.dat";
   PathText& path = held_.path;
-  if (!files_.resolve(kName, kName, path)) {
-    if (files_.lastError() == kPathTooLong) return RunFailure{&kDirectoryTooLong};
-    return failure(kNoCurrentDirectory);
-  }
+  if (!files_.resolve(kName, kName, path)) return failure(kCannotResolve);
   // Reading alone is asked for: a handle that could write is one that a
   // mistake elsewhere could write through.
   OpenResult result = files_.open(path, FileAccess::readOnly, createWhenMissing);

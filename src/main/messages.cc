@@ -101,71 +101,38 @@ Step ShowVersion(ConsoleLines& console) {
 
 namespace {
 
-// An unknown switch is named by its beginning: enough to find it by.
-constexpr std::size_t kLongestSwitchShown = 40;
-
-constexpr SystemWords kPathTooLongWords = [] {
-  SystemWords words;
-  words.append("the path is longer than "sv);
-  words.appendDecimal(kLongestPath);
-  words.append(" bytes"sv);
-  return words;
-}();
-
 // Appends the text as the reason line shows it: each control byte as \xHH,
-// every other byte as it is; at most `longest` bytes of it, and no more
-// than fit, those cut ending in "...".
-void AppendShown(FailureText& into, std::string_view text, std::size_t longest) {
-  constexpr std::string_view kCut = "..."sv;
-  constexpr char kHex[] = "0123456789ABCDEF";
-  std::size_t room = FailureText::kCapacity - into.size();
-  std::size_t needed = 0;
-  for (char c : text) needed += IsControl(c) ? 4 : 1;
-  bool cut = text.size() > longest || needed > room;
-  if (cut) room -= kCut.size() < room ? kCut.size() : room;
-  for (std::size_t i = 0; i < text.size() && i < longest; ++i) {
-    char c = text[i];
-    if (!IsControl(c)) {
-      if (room < 1) break;
-      into.push_back(c);
-      room -= 1;
-    } else {
-      if (room < 4) break;
-      auto byte = static_cast<unsigned char>(c);
-      into.append("\\x"sv);
-      into.push_back(kHex[byte >> 4]);
-      into.push_back(kHex[byte & 15]);
-      room -= 4;
-    }
+// every other byte as it is. A reason has room for every byte escaped.
+void AppendShown(FailureText& into, std::string_view text) {
+  for (const char& c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    // A control byte's first digit is 0, 1 or 7; its second any of 0 to F.
+    int low = byte & 15;
+    const char escaped[] = {'\\', 'x', static_cast<char>('0' + (byte >> 4)),
+                            static_cast<char>(low < 10 ? '0' + low : 'A' - 10 + low)};
+    into.append(IsControl(c) ? std::string_view(escaped, 4) : std::string_view(&c, 1));
   }
-  if (cut) into.append(kCut);
 }
 
 }  // namespace
 
 void DescribeFailure(const RunFailure& failure, const FailureSubjects& subjects, FileSystem& files,
                      FailureText& into) {
-  const std::string_view texts[] = {{}, subjects.outputPath, subjects.screenFile, subjects.history,
-                                    subjects.unknownSwitch};
-  Subject subject = failure.cause->subject;
-  for (const char* c = failure.cause->what; *c != '\0'; ++c) {
-    if (*c == '%') {
-      AppendShown(into, texts[static_cast<int>(subject)],
-                  subject == Subject::unknownSwitch ? kLongestSwitchShown : FailureText::kCapacity);
-    } else {
-      into.push_back(*c);
-    }
+  // The words before the subject, the subject, the words after it.
+  const char* piece = failure.cause->what;
+  for (const char* c = piece;; ++c) {
+    if (*c != '%' && *c != '\0') continue;
+    AppendShown(into, {piece, static_cast<std::size_t>(c - piece)});
+    if (*c == '\0') break;
+    AppendShown(into, subjects[failure.cause->subject]);
+    piece = c + 1;
   }
   if (failure.systemError != 0) {
     SystemWords words;
-    if (failure.systemError == kPathTooLong) {
-      words = kPathTooLongWords;
-    } else {
-      files.describe(failure.systemError, words);
-    }
+    files.describe(failure.systemError, words);
     if (!words.empty()) {
       into.append(": "sv);
-      AppendShown(into, words, FailureText::kCapacity);
+      AppendShown(into, words);
     }
   }
 }

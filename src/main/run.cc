@@ -23,7 +23,7 @@ static_assert(kLongestSwitches == 127, "the reason below names the limit");
 // Every system hands over the first part of a longer value: its /E and /R
 // still tell the outcome, the rest is never guessed at.
 constexpr FailureCause kSwitchesTooLong{FailureKind::unknownSwitch, Subject::none,
-                                        "the BBNEAT switches are longer than 127 characters"};
+                                        "BBNEAT is longer than 127 characters"};
 
 struct Day {
   DayFigures figures;
@@ -96,9 +96,9 @@ int ShowAsked(Request request, ConsoleLines& screen, Console& console,
 // The error trap: the usage screen, with the reason if the sysop asks. A
 // failure to show it is handed back, not caught.
 std::optional<RunFailure> ShowUsageFor(const RunFailure& failure, const Switches& switches,
-                                       const RunState& state, ConsoleLines& screen,
-                                       FileSystem& files, FailureText& reason) {
-  reason.clear();
+                                       RunState& state, ConsoleLines& screen,
+                                       FileSystem& files) {
+  FailureText& reason = state.reason;
   reason.append("Reason: "sv);
   if (switches.reason) DescribeFailure(failure, state.subjects(switches), files, reason);
   Step shown = ShowUsage(screen, switches.reason ? &reason : nullptr);
@@ -121,14 +121,13 @@ int RunBbneat(Console& console, FileSystem& files, const Invocation& invocation,
   } else {
     if (Step run = RunSequence(screen, files, invocation, switches, state); !run) {
       first = run.failure();
-      escaped = ShowUsageFor(*first, switches, state, screen, files, room.reason);
+      escaped = ShowUsageFor(*first, switches, state, screen, files);
     }
     if (Step closed = CloseWhatIsOpen(state); !closed && !escaped) escaped = closed.failure();
     if (!first) first = escaped;
   }
   if (escaped) {
-    FailureText& told = room.told;
-    told.clear();
+    FailureText& told = state.told;
     DescribeFailure(*escaped, state.subjects(switches), files, told);
     console.reportEscapedFailure(told);
   }

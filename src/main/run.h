@@ -20,12 +20,14 @@ namespace bbneat {
 struct RunState {
   explicit RunState(FileSystem& files) : history(files) {}
   FailureSubjects subjects(const Switches& switches) const {
-    return {outputPath, screenPath, history.heldFile().path, switches.unknown};
+    return {{{}, outputPath, screenPath, history.heldFile().path, switches.unknown}};
   }
   HistoryReader history;
   OutputPath outputPath;
   PathText screenPath;
   std::optional<ScreenFile> screenFile;
+  FailureText reason;  // the usage screen's reason line
+  FailureText told;    // a failure that escaped the trap, for standard error
 };
 
 // The room a run works in: its paths and the texts of its failures, some
@@ -34,8 +36,6 @@ struct RunState {
 // the room in static storage rather than on the stack.
 struct RunRoom {
   std::optional<RunState> state;
-  FailureText reason;  // the usage screen's reason line
-  FailureText told;    // a failure that escaped the trap, for standard error
 };
 
 // A failure the trap does not catch (clearing the console before it is armed,

@@ -74,10 +74,6 @@ struct OpenResult {
   bool regularFile = false;  // a plain disk file, not a device, pipe or directory
 };
 
-// The code resolve() leaves as the last error on every system when the
-// absolute path would be longer than kLongestPath: the run words it itself.
-inline constexpr SystemError kPathTooLong = 0xFFFFFFFFu;
-
 // The system's own words for why a call failed ("No such file or
 // directory", "path not found").
 using SystemWords = FixedText<96>;

@@ -76,9 +76,11 @@ Invocation RawArgumentText() {
 
 // The value of the BBNEAT variable in the environment block: strings of
 // NAME=value, each ended by a NUL, the last followed by another NUL. Its
-// first kLongestSwitches characters go into `into`; the result tells
-// whether there were more.
-bool ReadSwitches(SwitchesText& into) {
+// first kLongestSwitches characters, a byte each, go into `into`; the
+// result tells whether there were more.
+using DosSwitchesText = FixedText<kLongestSwitches>;
+
+bool ReadSwitches(DosSwitchesText& into) {
   constexpr char kName[] = "BBNEAT=";
   std::uint16_t segment = bbneat_environment_segment;
   std::uint16_t at = 0;
@@ -91,11 +93,7 @@ bool ReadSwitches(SwitchesText& into) {
     bool found = kName[matched] == '\0';
     bool tooLong = false;
     for (; c != '\0'; c = static_cast<char>(bbneat_far_byte(segment, ++at))) {
-      if (found && into.size() < kLongestSwitches) {
-        into.push_back(c);
-      } else if (found) {
-        tooLong = true;
-      }
+      if (found && !into.push_back(c)) tooLong = true;
     }
     if (found) return tooLong;
     ++at;
@@ -122,7 +120,7 @@ int RunOnSystem(int, char**, RunFunction run) {
   {
     dos::DosConsole console;
     dos::DosFileSystem files;
-    SwitchesText switches;
+    DosSwitchesText switches;
     bool switchesTooLong = ReadSwitches(switches);
     Invocation invocation = RawArgumentText();
     invocation.switches = switches;

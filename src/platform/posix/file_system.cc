@@ -24,6 +24,10 @@ constexpr int kFirstFileDescriptor = 3;
 // The system says nothing of a block device refused as a screen file: the
 // run's own words stand for it, under a number beyond errno's.
 constexpr SystemError kBlockDevice = 0x10000;
+// Nor of a path longer than the run keeps: ENAMETOOLONG would say "File
+// name too long" of a current directory whose every name is short.
+constexpr SystemError kPathTooLong = 0x10001;
+static_assert(kLongestPath == 1024, "the words for kPathTooLong name the limit");
 
 // The requests to end a program that a terminal, a service manager or a
 // timer sends; each waits while a screen file is being rewritten.
@@ -142,8 +146,9 @@ bool PosixFileSystem::failed(int error) {
 }
 
 void PosixFileSystem::describe(SystemError error, SystemWords& into) {
-  into.append(error == kBlockDevice ? "a disk or partition, not a file"
-                                    : std::string_view(::strerror(static_cast<int>(error))));
+  into.append(error == kBlockDevice   ? "a disk or partition, not a file"
+              : error == kPathTooLong ? "the path is longer than 1024 bytes"
+                                      : std::string_view(::strerror(static_cast<int>(error))));
 }
 
 bool PosixFileSystem::resolve(std::string_view path, std::string_view typedSpelling,

@@ -96,7 +96,7 @@ bool Win32FileSystem::resolve(std::string_view path, std::string_view, PathText&
     std::optional<std::string> full = FullPathName(path);
     absolutePath.clear();
     if (!full) return failed(::GetLastError() != 0 ? ::GetLastError() : ERROR_INVALID_NAME);
-    return absolutePath.append(*full) || failed(kPathTooLong);
+    return absolutePath.append(*full) || failed(ERROR_FILENAME_EXCED_RANGE);
   } catch (const std::bad_alloc&) {
     return failed(ERROR_NOT_ENOUGH_MEMORY);  // no memory to work out a name in is a refused name
   }
