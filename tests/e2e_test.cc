@@ -296,7 +296,7 @@ bool HoldsOpen(int pid, const fs::path& file, bool forWriting = false) {
 std::string ReadUntilClosed(int fd) {
   std::string bytes;
   struct pollfd wanted = {fd, POLLIN, 0};
-  while (::poll(&wanted, 1, 10000) > 0) {
+  while (::poll(&wanted, 1, 60000) > 0) {  // a hang guard
     char buffer[4096];
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
@@ -306,10 +306,11 @@ std::string ReadUntilClosed(int fd) {
   return bytes;
 }
 
-// Waits up to ten seconds for the test's condition.
+// Waits up to a minute for the test's condition: a hang guard, sized for a
+// loaded two-core machine.
 template <class Condition>
 bool WaitFor(Condition condition) {
-  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!condition()) {
     if (std::chrono::steady_clock::now() > giveUp) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -403,6 +404,7 @@ TEST_F(EndToEndTest, AnOutputSwappedForALinkToTheHistoryIsNeverWritten) {
     while (swapping) {
       ::renameat2(AT_FDCWD, (dir / "STATS.ANS").c_str(), AT_FDCWD, (dir / "swap.lnk").c_str(),
                   RENAME_EXCHANGE);
+      std::this_thread::yield();  // the runs and the other tests get their turn on a small machine
     }
   });
   int done = 0, refused = 0;
@@ -469,7 +471,7 @@ TEST_F(EndToEndTest, ARunInTheBackgroundOfAStoppingTerminalIsNotStopped) {
   options.arguments = {"stats.ans"};
   options.directory = dir.path();
   options.output = Output::terminalInBackground;
-  options.secondsAllowed = 10;
+  options.secondsAllowed = 30;  // a stopped run waits for ever; a run takes milliseconds
   ProcessResult result = RunProgram(BBNEAT_BINARY, options);
   EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(result.endingSignal, 0) << "stopped or ended by signal " << result.endingSignal;
@@ -629,7 +631,7 @@ TEST_F(EndToEndTest, APipeThatNobodyReadsIsRefusedWithoutWaiting) {
   RunOptions options;
   options.arguments = {"stats.ans"};
   options.directory = dir.path();
-  options.secondsAllowed = 5;
+  options.secondsAllowed = 30;  // waiting for a reader waits for ever; a run takes milliseconds
   ProcessResult result = launch(options);
   EXPECT_FALSE(result.timedOut) << "waited for a reader";
   expectUsage(result);
@@ -648,9 +650,13 @@ TEST_F(EndToEndTest, AReaderNeverSeesPartOfAScreen) {
   fs::path screen = dir / "misc" / "NEAT.ANS";
   std::atomic<bool> running = true;
   std::set<std::string> seen;
+  // A reader a few times in each run's millisecond, with a pause between
+  // reads: a reader that never paused took a core of a two-core machine
+  // from the runs and the other tests.
   std::thread poller([&] {
     char buffer[4096];
     while (running) {
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
       int fd = ::open(screen.c_str(), O_RDONLY | O_CLOEXEC);
       if (fd < 0) continue;
       ssize_t n = ::read(fd, buffer, sizeof buffer);

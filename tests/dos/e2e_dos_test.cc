@@ -335,7 +335,9 @@ class DosSession {
       words = {"--image", FREEDOS_IMAGE, "--exit-helper", QEXIT_COM};
       for (const std::string& line : how.config) words.insert(words.end(), {"--config", line});
       if (!how.driveB.empty()) words.insert(words.end(), {"--drive-b", how.driveB});
-      options.secondsAllowed = 90;  // the runner gives up on DOS after 60
+      options.secondsAllowed = 210;  // the runner gives up on DOS after 180
+    } else {
+      options.secondsAllowed = 150;  // the runner gives up on DOSBox after 120
     }
     options.arguments.push_back(dir.path().string());
     ProcessResult emulator = RunProgram(runner, options);
