@@ -110,8 +110,9 @@ esac
 # A virtio disk: an IDE one can hang the kernel's disk set-up for half a
 # minute when the host is busy. Plain emulation, as KVM starts this small
 # machine more slowly. The monitor, on two pipes, shows what the screen
-# held when DOS did not finish in time.
-seconds=60
+# held when DOS did not finish in time: a hang guard, long enough for a
+# loaded two-core machine, where a boot and its batch take a few seconds.
+seconds=180
 mkfifo "$scratch/monitor.in" "$scratch/monitor.out"
 qemu-system-i386 -accel tcg -m 16 -rtc base=localtime \
   -display none -nic none -serial none -parallel none -no-reboot \

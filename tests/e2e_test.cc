@@ -140,6 +140,23 @@ TEST_F(EndToEndTest, FindsExistingNamesWhateverTheirLetterCase) {
   EXPECT_EQ(NamesIn(dir / "misc"), (std::vector<std::string>{"neat.ans"}));
 }
 
+// The board reads the file by the name the sysop typed; a case twin of it
+// beside it is some other file and stays as it was.
+TEST_F(EndToEndTest, ANameThatExistsAsTypedIsTheOneWritten) {
+  fs::create_directories(dir / "bbs" / "data");
+  fs::create_directories(dir / "bbs" / "misc");
+  writeSampleHistory("bbs/data/history.dat");
+  WriteFileBytes(dir / "bbs" / "misc" / "neat.ans", "yesterday's screen");
+  WriteFileBytes(dir / "bbs" / "misc" / "Neat.ans", "another file");
+  RunOptions options;
+  options.arguments = {"../misc/neat.ans"};
+  options.directory = dir / "bbs" / "data";
+  launch(options);
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dir / "bbs" / "misc" / "neat.ans")));
+  EXPECT_EQ(ReadFileBytes(dir / "bbs" / "misc" / "Neat.ans"), "another file");
+  EXPECT_EQ(NamesIn(dir / "bbs" / "misc"), (std::vector<std::string>{"Neat.ans", "neat.ans"}));
+}
+
 TEST_F(EndToEndTest, WithoutAnArgumentShowsUsageAndCreatesOnlyTheHistory) {
   for (std::vector<std::string> arguments : {std::vector<std::string>{},
                                              std::vector<std::string>{"   "}}) {
@@ -279,7 +296,7 @@ bool HoldsOpen(int pid, const fs::path& file, bool forWriting = false) {
 std::string ReadUntilClosed(int fd) {
   std::string bytes;
   struct pollfd wanted = {fd, POLLIN, 0};
-  while (::poll(&wanted, 1, 10000) > 0) {
+  while (::poll(&wanted, 1, 60000) > 0) {  // a hang guard
     char buffer[4096];
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
@@ -289,10 +306,11 @@ std::string ReadUntilClosed(int fd) {
   return bytes;
 }
 
-// Waits up to ten seconds for the test's condition.
+// Waits up to a minute for the test's condition: a hang guard, sized for a
+// loaded two-core machine.
 template <class Condition>
 bool WaitFor(Condition condition) {
-  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!condition()) {
     if (std::chrono::steady_clock::now() > giveUp) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -386,6 +404,7 @@ TEST_F(EndToEndTest, AnOutputSwappedForALinkToTheHistoryIsNeverWritten) {
     while (swapping) {
       ::renameat2(AT_FDCWD, (dir / "STATS.ANS").c_str(), AT_FDCWD, (dir / "swap.lnk").c_str(),
                   RENAME_EXCHANGE);
+      std::this_thread::yield();  // the runs and the other tests get their turn on a small machine
     }
   });
   int done = 0, refused = 0;
@@ -452,7 +471,7 @@ TEST_F(EndToEndTest, ARunInTheBackgroundOfAStoppingTerminalIsNotStopped) {
   options.arguments = {"stats.ans"};
   options.directory = dir.path();
   options.output = Output::terminalInBackground;
-  options.secondsAllowed = 10;
+  options.secondsAllowed = 30;  // a stopped run waits for ever; a run takes milliseconds
   ProcessResult result = RunProgram(BBNEAT_BINARY, options);
   EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(result.endingSignal, 0) << "stopped or ended by signal " << result.endingSignal;
@@ -612,7 +631,7 @@ TEST_F(EndToEndTest, APipeThatNobodyReadsIsRefusedWithoutWaiting) {
   RunOptions options;
   options.arguments = {"stats.ans"};
   options.directory = dir.path();
-  options.secondsAllowed = 5;
+  options.secondsAllowed = 30;  // waiting for a reader waits for ever; a run takes milliseconds
   ProcessResult result = launch(options);
   EXPECT_FALSE(result.timedOut) << "waited for a reader";
   expectUsage(result);
@@ -631,9 +650,13 @@ TEST_F(EndToEndTest, AReaderNeverSeesPartOfAScreen) {
   fs::path screen = dir / "misc" / "NEAT.ANS";
   std::atomic<bool> running = true;
   std::set<std::string> seen;
+  // A reader a few times in each run's millisecond, with a pause between
+  // reads: a reader that never paused took a core of a two-core machine
+  // from the runs and the other tests.
   std::thread poller([&] {
     char buffer[4096];
     while (running) {
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
       int fd = ::open(screen.c_str(), O_RDONLY | O_CLOEXEC);
       if (fd < 0) continue;
       ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -794,7 +817,10 @@ TEST_F(EndToEndTest, TheConsoleNeverWritesIntoTheScreenFile) {
 }
 
 // The stack of a static program started under a small limit is all the
-// run has; no path buffer may need more.
+// run has, in an ordinary environment of about 2 KB; no buffer of a path
+// may be on it. The system places the stack's top up to 8 KB into the
+// limit, at random, so one run proves little: a run that needs more than a
+// static C program does dies in some tens of two hundred.
 TEST_F(EndToEndTest, RunsWithASixteenKilobyteStack) {
   if (std::size(kEmulator) > 1) GTEST_SKIP() << "the limit would bind the emulator, not the program";
 #if defined(__SANITIZE_ADDRESS__)
@@ -805,11 +831,21 @@ TEST_F(EndToEndTest, RunsWithASixteenKilobyteStack) {
   options.arguments = {"stats.ans"};
   options.directory = dir.path();
   options.stackLimit = 16384;
-  options.emptyEnvironment = true;  // the limit also bounds the environment, to a quarter
-  ProcessResult result = launch(options);
-  EXPECT_EQ(result.endingSignal, 0) << "ended by signal " << result.endingSignal;
-  EXPECT_TRUE(SameBytes(kBannerText, result.standardOutput));
-  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dir / "STATS.ANS")));
+  options.emptyEnvironment = true;
+  options.environment = {"HOME=/home/bbs", "PATH=/usr/local/bin:/usr/bin:/bin", "LANG=C.UTF-8",
+                         "PADDING=" + std::string(1900, 'x')};
+  int died = 0;
+  for (int run = 0; run < 200; ++run) {
+    ProcessResult result = RunProgram(BBNEAT_BINARY, options);
+    ASSERT_TRUE(result.launched) << result.whyNotLaunched;
+    if (result.endingSignal != 0) {
+      ++died;
+      continue;
+    }
+    EXPECT_TRUE(SameBytes(kBannerText, result.standardOutput));
+    EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dir / "STATS.ANS")));
+  }
+  EXPECT_EQ(died, 0) << died << " of 200 runs ended by a signal";
 }
 
 // Home directories are often 0711: others may pass through but not list
@@ -943,6 +979,62 @@ TEST_F(SwitchesTest, TheReasonLineNamesThePathAndTheSystemsWords) {
   ProcessResult empty = runWith("/R", {"stats.ans"}, Output::file);
   EXPECT_TRUE(SameBytes(kUsageText + "Reason: " + d + "/history.dat holds no complete day\r\n",
                         empty.standardOutput));
+}
+
+// The reason line reaches a terminal, cron's mail and the event log: bytes
+// that would act there are shown escaped. A BBNEAT longer than DOS's SET
+// can hold is a usage error of its own on every system, its /E and /R in
+// force.
+TEST_F(SwitchesTest, TheReasonShowsControlBytesEscapedAndLongSwitchesRefused) {
+  writeSampleHistory();
+  struct Case {
+    std::string switches;
+    std::vector<std::string> arguments;
+    int status;
+    std::string reason;
+  };
+  std::string longest = "/E /R" + std::string(122, ' ');
+  for (const Case& c : std::vector<Case>{
+           {"/E /R", {"x\x1b[2Jy"}, 1, "Reason: X\\x1B[2JY holds a wildcard or a control character"},
+           {"/R /\x1b[2J /E", {"stats.ans"}, 1, "Reason: unknown switch /\\x1B[2J in BBNEAT"},
+           {"/E /R /" + std::string(1200, 'q'), {"stats.ans"}, 1,
+            "Reason: BBNEAT is longer than 127 characters"},
+           {longest + " ", {"stats.ans"}, 1, "Reason: BBNEAT is longer than 127 characters"},
+           {longest, {"nowhere/stats.ans"}, 3,
+            "Reason: cannot open " + (dir / "NOWHERE/STATS.ANS").string() +
+                " for writing: No such file or directory"},
+       }) {
+    ProcessResult result = runWith(c.switches, c.arguments);
+    EXPECT_EQ(result.exitStatus, c.status) << Visible(c.switches);
+    EXPECT_EQ(reasonLine(result), c.reason) << Visible(c.switches);
+  }
+  EXPECT_FALSE(fs::exists(dir / "STATS.ANS")) << "a refused run touches nothing";
+}
+
+// The history's path is the current directory's and "/history.dat": a
+// directory too long for that has the path named as what is too long, not
+// a name.
+TEST_F(SwitchesTest, ACurrentDirectoryTooLongForTheHistorysPathSaysSo) {
+  fs::path deep = dir.path();
+  while (deep.string().size() < 1013 - 101) deep /= std::string(100, 'd');
+  deep /= std::string(1013 - 1 - deep.string().size(), 'e');
+  ASSERT_EQ(deep.string().size(), 1013u);
+  fs::create_directories(deep);
+  RunOptions options;
+  options.arguments = {"stats.ans"};
+  options.directory = deep;
+  options.environment = {"BBNEAT=/E /R"};
+  ProcessResult result = RunProgram(BBNEAT_BINARY, options);
+  ASSERT_TRUE(result.launched) << result.whyNotLaunched;
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(reasonLine(result),
+            "Reason: cannot resolve history.dat: the path is longer than 1024 bytes");
+  // One byte less, and the history's path fits: it is made, empty.
+  fs::path fits = deep.parent_path() / std::string(deep.filename().string().size() - 1, 'e');
+  fs::create_directories(fits);
+  options.directory = fits;
+  result = RunProgram(BBNEAT_BINARY, options);
+  EXPECT_EQ(reasonLine(result), "Reason: " + (fits / "history.dat").string() + " holds no complete day");
 }
 
 TEST_F(SwitchesTest, OnAFullFileSystemTheReasonIsItsOwn) {

@@ -84,7 +84,7 @@ class WindowsConsoleTest : public WindowsEndToEndTest {
     options.directory = dir.path();
     options.pipeBufferSize = 1;  // the banner waits in its write until the test reads it
     options.whileRunning = [&](const PROCESS_INFORMATION& process) {
-      auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // a hang guard
       std::error_code error;
       while (fs::file_size(dir / "STATS.ANS", error) != ExpectedSampleScreen().size() &&
              std::chrono::steady_clock::now() < giveUp) {

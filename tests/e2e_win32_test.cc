@@ -381,6 +381,35 @@ TEST_F(WindowsEndToEndTest, TheSwitchesTellTheOutcomeAndWhy) {
   EXPECT_EQ(RunWindowsProgram(Program(), options).exitCode, 1u) << "an unknown switch";
 }
 
+// BBNEAT as long as DOS's SET can hold and no longer, the same rule as on
+// every system, and a reason that shows a control byte escaped.
+TEST_F(WindowsEndToEndTest, LongSwitchesAreRefusedAndControlBytesShownEscaped) {
+  writeSampleHistory();
+  struct Case {
+    std::wstring switches;
+    DWORD status;
+    std::string reason;
+  };
+  std::wstring longest = L"/E /R" + std::wstring(122, L' ');
+  for (const Case& c : std::vector<Case>{
+           {longest + L"/", 1, "Reason: BBNEAT is longer than 127 characters"},
+           {L"/E /R /" + std::wstring(1200, L'q'), 1,
+            "Reason: BBNEAT is longer than 127 characters"},
+           {L"/E /R /\x1b[2J", 1, "Reason: unknown switch /\\x1B[2J in BBNEAT"},
+           {longest, 0, ""},
+       }) {
+    WinRunOptions options;
+    options.commandTail = L" stats.ans";
+    options.directory = dir.path();
+    options.switches = c.switches;
+    WinProcessResult result = RunWindowsProgram(Program(), options);
+    ASSERT_TRUE(result.launched) << result.whyNotLaunched;
+    EXPECT_EQ(result.exitCode, c.status) << c.switches.size();
+    std::string wanted = c.reason.empty() ? kBannerText : kUsageText + c.reason + "\r\n";
+    EXPECT_TRUE(SameBytes(wanted, result.standardOutput)) << c.switches.size();
+  }
+}
+
 TEST_F(WindowsEndToEndTest, KeepingTheBulletinMakesNoHistory) {
   WriteFileBytes(dir / "STATS.ANS", "yesterday's screen");
   WinRunOptions options;

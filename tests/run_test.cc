@@ -331,6 +331,50 @@ TEST_F(RunTest, AnUnknownSwitchIsAUsageErrorWhateverElseIsSet) {
   EXPECT_EQ(fs.bytesOf(kHistory), history);
 }
 
+// The longest unknown switch BBNEAT can hold is named whole, however its
+// bytes must be shown: a reason has room for every one escaped.
+TEST_F(RunTest, TheLongestUnknownSwitchIsNamedWholeAndEscaped) {
+  addSampleHistory();
+  std::string unknown(kLongestSwitches - 3, '\x1b');
+  unknown[0] = '/';
+  EXPECT_EQ(RunBbneat(console, fs, WithSwitches("stats.ans", "/R " + unknown)), 1);
+  std::string shown = "/";
+  for (std::size_t i = 1; i < unknown.size(); ++i) shown += "\\x1B";
+  EXPECT_TRUE(console.transcript.ends_with("{colour 7}Reason: unknown switch " + shown + " in BBNEAT\r\n"))
+      << console.transcript;
+}
+
+// A BBNEAT longer than any system takes fails as a usage error of its own,
+// whatever its first part says, and the /E and /R of that part still hold.
+TEST_F(RunTest, SwitchesLongerThanTheLimitAreAUsageError) {
+  struct Case {
+    std::string switches;  // the part handed over
+    int status;
+    bool reasonShown;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"/E /R" + std::string(kLongestSwitches - 5, ' '), 1, true},
+           {"/R " + std::string(kLongestSwitches - 3, 'x'), 1, true},
+           {"/K" + std::string(kLongestSwitches - 2, ' '), 1, false},
+       }) {
+    testing::FakeConsole freshConsole;
+    testing::FakeFileSystem freshFs;
+    freshFs.addFile(kHistory, testing::HistoryOf(2, testing::SampleDay()));
+    Invocation invocation = WithSwitches("stats.ans", c.switches);
+    invocation.switchesTooLong = true;
+    EXPECT_EQ(RunBbneat(freshConsole, freshFs, invocation), c.status) << c.switches;
+    std::string reason = "{colour 7}Reason: BBNEAT is longer than 127 characters\r\n";
+    EXPECT_EQ(freshConsole.transcript, "{clear}" + kUsage + (c.reasonShown ? reason : ""))
+        << c.switches;
+    EXPECT_EQ(freshFs.log, std::vector<std::string>{}) << "nothing on disk is touched";
+  }
+  // The limit itself is taken whole.
+  addSampleHistory();
+  EXPECT_EQ(RunBbneat(console, fs, WithSwitches("stats.ans", "/E" + std::string(kLongestSwitches - 2, ' '))),
+            0);
+  EXPECT_TRUE(SameBytes(testing::ExpectedSampleScreen(), fs.bytesOf(kScreen)));
+}
+
 // Keeping the bulletin, the day is read before the screen file is opened,
 // and a missing history is not made.
 TEST_F(RunTest, KeepingTheBulletinAFailingHistoryLeavesTheScreenFileAsItWas) {
@@ -419,6 +463,19 @@ TEST_F(RunTest, TheReasonLineTellsWhatFailed) {
          fs.errorCode = 9;
        },
        "cannot read /data/STATS.ANS to tell it from the history: system error 9"},
+      // Control bytes would act on the console, the log or the mail that
+      // shows the reason; the code page's own bytes show as they are.
+      {"x\x1b[2Jy\x7f.ans", sample, "X\\x1B[2JY\\x7F.ANS holds a wildcard or a control character"},
+      {"nowhere/caf\x82\xdb\t.ans", sample,
+       "NOWHERE/CAF\x82\xdb\\x09.ANS holds a wildcard or a control character"},
+      {"nowhere/caf\x82\xdb.ans", sample,
+       "cannot open /data/NOWHERE/CAF\x82\xdb.ANS for writing: system error 42"},
+      {"stats.ans",
+       [](testing::FakeFileSystem& fs) {
+         fs.failResolve = true;
+         fs.errorCode = 36;
+       },
+       "cannot resolve history.dat: system error 36"},
   };
   for (const Case& c : cases) {
     testing::FakeConsole freshConsole;

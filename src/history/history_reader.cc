@@ -7,7 +7,9 @@ namespace bbneat {
 namespace {
 
 constexpr FailureKind kHistory = FailureKind::history;
-constexpr FailureCause kNoCurrentDirectory{kHistory, Subject::none, "cannot find the current directory"};
+// The current directory may be gone, or too long for history.dat's path
+// in it: the system's words tell which.
+constexpr FailureCause kCannotResolve{kHistory, Subject::none, "cannot resolve history.dat"};
 constexpr FailureCause kCannotOpen{kHistory, Subject::history, "cannot open %"};
 constexpr FailureCause kNotAPlainFile{kHistory, Subject::history, "% is not a plain file"};
 constexpr FailureCause kCannotRead{kHistory, Subject::history, "cannot read %"};
@@ -32,7 +34,7 @@ const KnownFile& HistoryReader::identifyAtItsPath() {
 
 Step HistoryReader::open(bool createWhenMissing) {
   if (!located_) locate();
-  if (!located_) return RunFailure{&kNoCurrentDirectory, locateError_};
+  if (!located_) return RunFailure{&kCannotResolve, locateError_};
   PathText& path = held_.path;
   // Reading alone is asked for: a handle that could write is one that a
   // mistake elsewhere could write through.

@@ -44,6 +44,14 @@ Step Show(ConsoleLines& console, std::span<const Piece> pieces, std::string_view
   return {};
 }
 
+// Bytes that would act on a terminal (ESC starts its sequences) or on a log
+// rather than show: those below the blank, and DEL. The code page's
+// letters and lines above 0x7F show as they are.
+bool IsControl(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
 Step Line(ConsoleLines& console, std::string_view text) {
   BBNEAT_TRY(console.write(text));
   return console.endLine();
@@ -91,23 +99,40 @@ Step ShowVersion(ConsoleLines& console) {
   return console.flush();
 }
 
+namespace {
+
+// Appends the text as the reason line shows it: each control byte as \xHH,
+// every other byte as it is. A reason has room for every byte escaped.
+void AppendShown(FailureText& into, std::string_view text) {
+  for (const char& c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    // A control byte's first digit is 0, 1 or 7; its second any of 0 to F.
+    int low = byte & 15;
+    const char escaped[] = {'\\', 'x', static_cast<char>('0' + (byte >> 4)),
+                            static_cast<char>(low < 10 ? '0' + low : 'A' - 10 + low)};
+    into.append(IsControl(c) ? std::string_view(escaped, 4) : std::string_view(&c, 1));
+  }
+}
+
+}  // namespace
+
 void DescribeFailure(const RunFailure& failure, const FailureSubjects& subjects, FileSystem& files,
                      FailureText& into) {
-  const std::string_view texts[] = {{}, subjects.outputPath, subjects.screenFile, subjects.history,
-                                    subjects.unknownSwitch};
-  for (const char* c = failure.cause->what; *c != '\0'; ++c) {
-    if (*c == '%') {
-      into.append(texts[static_cast<int>(failure.cause->subject)]);
-    } else {
-      into.push_back(*c);
-    }
+  // The words before the subject, the subject, the words after it.
+  const char* piece = failure.cause->what;
+  for (const char* c = piece;; ++c) {
+    if (*c != '%' && *c != '\0') continue;
+    AppendShown(into, {piece, static_cast<std::size_t>(c - piece)});
+    if (*c == '\0') break;
+    AppendShown(into, subjects[failure.cause->subject]);
+    piece = c + 1;
   }
   if (failure.systemError != 0) {
     SystemWords words;
     files.describe(failure.systemError, words);
     if (!words.empty()) {
       into.append(": "sv);
-      into.append(words);
+      AppendShown(into, words);
     }
   }
 }

@@ -9,24 +9,28 @@
 #include "common/run_failure.h"
 #include "main/console_lines.h"
 #include "platform/file_system.h"
+#include "platform/system.h"
 
 namespace bbneat {
 
 // Board name, telephone number and network node address of the authors.
 constexpr std::string_view kContactLine = "MaPLe BBS [613] 555-0143 (1:249/1280)";
 
-// The texts of the run that failures name.
+// The texts of the run that failures name, in the order of Subject: none,
+// the output path (as typed, upper-cased), the screen file's and the
+// history's paths (as resolved), the unknown switch.
 struct FailureSubjects {
-  std::string_view outputPath;  // as typed, upper-cased
-  std::string_view screenFile;  // as resolved
-  std::string_view history;     // as resolved
-  std::string_view unknownSwitch;
+  std::string_view texts[5];
+  std::string_view operator[](Subject subject) const { return texts[static_cast<int>(subject)]; }
 };
 
 // What failed, in one line: the failure's words with its subject, and the
 // system's own words where it gave any ("cannot open C:\RG\MSIC\NEAT.ANS for
-// writing: path not found").
-using FailureText = FixedText<kLongestPath + 160>;
+// writing: path not found"). There is room for the longest subject and
+// words with every byte shown escaped, in four bytes.
+inline constexpr std::size_t kLongestSubject =
+    kLongestPath > CommandLineText::kCapacity ? kLongestPath : CommandLineText::kCapacity;
+using FailureText = FixedText<128 + 4 * kLongestSubject + 2 + 4 * SystemWords::kCapacity>;
 void DescribeFailure(const RunFailure& failure, const FailureSubjects& subjects, FileSystem& files,
                      FailureText& into);
 

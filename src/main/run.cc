@@ -19,18 +19,11 @@ namespace {
 
 constexpr FailureCause kUnknownSwitch{FailureKind::unknownSwitch, Subject::unknownSwitch,
                                       "unknown switch % in BBNEAT"};
-
-// What a run holds from its start to its end.
-struct RunState {
-  explicit RunState(FileSystem& files) : history(files) {}
-  FailureSubjects subjects(const Switches& switches) const {
-    return {outputPath, screen.path, history.heldFile().path, switches.unknown};
-  }
-  HistoryReader history;
-  OutputPath outputPath;
-  KnownFile screen;  // the screen file, as resolved and once opened
-  std::optional<ScreenFile> screenFile;
-};
+static_assert(kLongestSwitches == 127, "the reason below names the limit");
+// Every system hands over the first part of a longer value: its /E and /R
+// still tell the outcome, the rest is never guessed at.
+constexpr FailureCause kSwitchesTooLong{FailureKind::unknownSwitch, Subject::none,
+                                        "BBNEAT is longer than 127 characters"};
 
 // Where the run's files are, found before the first byte of the console's
 // text: the history's path and the screen file's, each failure kept for the
@@ -78,8 +71,9 @@ Step ReadLatestDay(HistoryReader& history, std::optional<Day>& day) {
 // Steps 3 to 11: the first failure stops the sequence and is handed back to
 // the trap. What is open is left in `state` for the end of the program to
 // close.
-Step RunSequence(ConsoleLines& screen, FileSystem& files, const Named& named,
-                 const Switches& switches, RunState& state) {
+Step RunSequence(ConsoleLines& screen, FileSystem& files, const Invocation& invocation,
+                 const Named& named, const Switches& switches, RunState& state) {
+  if (invocation.switchesTooLong) return RunFailure{&kSwitchesTooLong};
   if (!switches.unknown.empty()) return RunFailure{&kUnknownSwitch};
   HistoryReader& history = state.history;
   BBNEAT_TRY(named.argumentRead);
@@ -133,9 +127,9 @@ int ShowAsked(Request request, ConsoleLines& screen, Console& console,
 // The error trap: the usage screen, with the reason if the sysop asks. A
 // failure to show it is handed back, not caught.
 std::optional<RunFailure> ShowUsageFor(const RunFailure& failure, const Switches& switches,
-                                       const RunState& state, ConsoleLines& screen,
+                                       RunState& state, ConsoleLines& screen,
                                        FileSystem& files) {
-  FailureText reason;
+  FailureText& reason = state.reason;
   reason.append("Reason: "sv);
   if (switches.reason) DescribeFailure(failure, state.subjects(switches), files, reason);
   Step shown = ShowUsage(screen, switches.reason ? &reason : nullptr);
@@ -145,9 +139,9 @@ std::optional<RunFailure> ShowUsageFor(const RunFailure& failure, const Switches
 
 }  // namespace
 
-int RunBbneat(Console& console, FileSystem& files, const Invocation& invocation) {
+int RunBbneat(Console& console, FileSystem& files, const Invocation& invocation, RunRoom& room) {
   ConsoleLines screen(console);
-  RunState state(files);
+  RunState& state = room.state.emplace(files);
   Named named = NameTheRunsFiles(files, invocation, state);
   KeepTextOutOfTheRunsFiles(screen, files, state);
   Request request = RequestOf(invocation.argumentText, invocation.slashQuestionAsksForHelp);
@@ -158,7 +152,7 @@ int RunBbneat(Console& console, FileSystem& files, const Invocation& invocation)
   if (Step cleared = screen.clear(); !cleared) {
     first = escaped = cleared.failure();
   } else {
-    if (Step run = RunSequence(screen, files, named, switches, state); !run) {
+    if (Step run = RunSequence(screen, files, invocation, named, switches, state); !run) {
       first = run.failure();
       escaped = ShowUsageFor(*first, switches, state, screen, files);
     }
@@ -166,11 +160,16 @@ int RunBbneat(Console& console, FileSystem& files, const Invocation& invocation)
     if (!first) first = escaped;
   }
   if (escaped) {
-    FailureText told;
+    FailureText& told = state.told;
     DescribeFailure(*escaped, state.subjects(switches), files, told);
     console.reportEscapedFailure(told);
   }
   return ExitStatus(first, switches);
+}
+
+int RunBbneat(Console& console, FileSystem& files, const Invocation& invocation) {
+  RunRoom room;
+  return RunBbneat(console, files, invocation, room);
 }
 
 }  // namespace bbneat

@@ -2,18 +2,49 @@
 // with the one error trap that turns every failure into the usage screen.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
+#include "history/history_reader.h"
+#include "main/argument.h"
+#include "main/messages.h"
+#include "main/screen_file.h"
+#include "main/switches.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/system.h"
 
 namespace bbneat {
 
+// What a run holds from its start to its end.
+struct RunState {
+  explicit RunState(FileSystem& files) : history(files) {}
+  FailureSubjects subjects(const Switches& switches) const {
+    return {{{}, outputPath, screen.path, history.heldFile().path, switches.unknown}};
+  }
+  HistoryReader history;
+  OutputPath outputPath;
+  KnownFile screen;  // the screen file, as resolved and once opened
+  std::optional<ScreenFile> screenFile;
+  FailureText reason;  // the usage screen's reason line
+  FailureText told;    // a failure that escaped the trap, for standard error
+};
+
+// The room a run works in: its paths and the texts of its failures, some
+// kilobytes. A program may be started with a stack of 16 KB, of which the
+// system can leave a third to the program, so each system's start keeps
+// the room in static storage rather than on the stack.
+struct RunRoom {
+  std::optional<RunState> state;
+};
+
 // A failure the trap does not catch (clearing the console before it is armed,
 // showing the usage screen, or closing files at the end after it) is told on
 // standard error through the console.
 // Gives the exit status: 0 but where the sysop's switches ask it to tell.
+int RunBbneat(Console& console, FileSystem& files, const Invocation& invocation, RunRoom& room);
+// The same in a room of its own on the stack, for callers with stack to
+// spare (the tests).
 int RunBbneat(Console& console, FileSystem& files, const Invocation& invocation);
 
 }  // namespace bbneat

@@ -19,6 +19,14 @@ inline constexpr std::size_t kLongestCommandLine = 126;
 // character, or up to four where names come as UTF-8 (Windows).
 using CommandLineText = FixedText<4 * kLongestCommandLine>;
 
+// DOS's SET takes a line of at most 127 characters, so no board's BBNEAT is
+// longer; every build takes that much of it and tells whether there was more.
+inline constexpr std::size_t kLongestSwitches = 127;
+
+// The BBNEAT value as each system hands it over, in bytes: one a character,
+// or up to four where names come as UTF-8 (Windows).
+using SwitchesText = FixedText<4 * kLongestSwitches>;
+
 // What the system hands the run.
 struct Invocation {
   // Everything after the program's name, as typed (words joined by single
@@ -27,8 +35,11 @@ struct Invocation {
   // More characters than the limit: the text above is not all there was.
   bool argumentTooLong = false;
   // The standing switches: the value of the BBNEAT environment variable,
-  // empty when it is not set.
+  // empty when it is not set; its first kLongestSwitches characters where
+  // it is longer.
   std::string_view switches = {};
+  // BBNEAT held more characters than the limit: the text above is not all.
+  bool switchesTooLong = false;
   // Whether "/?" asks for help, as it does of every program on DOS and
   // Windows.
   bool slashQuestionAsksForHelp = false;
@@ -36,8 +47,13 @@ struct Invocation {
   std::string_view manual = {};
 };
 
+// The room a run works in, as the run defines it (main/run.h): too large
+// for a small stack, so RunOnSystem keeps it in static storage.
+struct RunRoom;
+
 // Runs the program once and gives the exit status.
-using RunFunction = int (*)(Console& console, FileSystem& files, const Invocation& invocation);
+using RunFunction = int (*)(Console& console, FileSystem& files, const Invocation& invocation,
+                            RunRoom& room);
 
 // Calls `run` once with this process's console, file system and command
 // line, and gives its exit status. For the time of the call, break keys do

@@ -335,7 +335,9 @@ class DosSession {
       words = {"--image", FREEDOS_IMAGE, "--exit-helper", QEXIT_COM};
       for (const std::string& line : how.config) words.insert(words.end(), {"--config", line});
       if (!how.driveB.empty()) words.insert(words.end(), {"--drive-b", how.driveB});
-      options.secondsAllowed = 90;  // the runner gives up on DOS after 60
+      options.secondsAllowed = 210;  // the runner gives up on DOS after 180
+    } else {
+      options.secondsAllowed = 150;  // the runner gives up on DOSBox after 120
     }
     options.arguments.push_back(dir.path().string());
     ProcessResult emulator = RunProgram(runner, options);
@@ -1345,8 +1347,17 @@ TEST_F(DosEndToEndTest, TheSwitchesTellTheOutcomeAndWhy) {
        "cannot open C:\\NODIR\\NOWHERE\\STATS.ANS for writing: path not found"},
       {"LONG", true, " " + deep + "\\stats.ans", "/E /R", 3, cut},
       {"UNKNOWN", true, " stats.ans", "/R /Q", 1, "unknown switch /Q in BBNEAT"},
+      // Longer than a SET line holds, made of two by the batch: refused on
+      // its own account, with the /E and /R of its first part. At the
+      // limit it is taken, and its unknown switch named, cut at 79 columns.
+      {"TOOLONG", true, " stats.ans", "/E /R%PART%%PART%X", 1,
+       "BBNEAT is longer than 127 characters"},
+      {"LONGEST", true, " stats.ans", "/E /R%PART%%PART%", 1,
+       ("Reason: unknown switch " + std::string(60, 'X')).substr(8, 76 - 8) + "..."},
   };
   DosSession dos;
+  // "/E /R" and this twice: 127 characters.
+  dos.first("SET PART= " + std::string(60, 'X'));
   for (const Case& c : cases) {
     if (c.history) {
       dos.sampleHistoryIn(c.directory);

@@ -51,7 +51,9 @@ struct RunOptions {
   bool unprivileged = false;                    // run as nobody when started as root
   std::optional<long> fileSizeLimit;            // RLIMIT_FSIZE in bytes; SIGXFSZ as default
   std::vector<int> closedDescriptors;           // standard descriptors closed at the start
-  int secondsAllowed = 20;                      // then the program is killed
+  // Then the program is killed: a hang guard, for a run of milliseconds on
+  // a loaded two-core machine with other tests beside it.
+  int secondsAllowed = 60;
   // Mounts a one-page file system on this subdirectory of `directory`, for the
   // program only, and fills it with a file of one byte. What the program left
   // there is copied to the subdirectory's name with ".left" added.

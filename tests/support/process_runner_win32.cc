@@ -34,7 +34,9 @@ std::string ReadToEnd(HANDLE pipe) {
   std::string bytes;
   char buffer[4096];
   DWORD got = 0;
-  while (::ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+  // Only a failure (the writer gone) ends the pipe: a read may also come
+  // back with nothing, and then the rest is still to come.
+  while (::ReadFile(pipe, buffer, sizeof buffer, &got, nullptr)) {
     bytes.append(buffer, got);
   }
   return bytes;
@@ -152,9 +154,10 @@ WinProcessResult RunWindowsProgram(const std::filesystem::path& program,
   if (options.whileRunning) options.whileRunning(process);
   if (options.output == WinOutput::pipe) result.standardOutput = ReadToEnd(outputRead.get());
   result.standardError = ReadToEnd(errorRead.get());
-  if (::WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0) {
+  // A hang guard, sized for Wine on a loaded two-core machine.
+  if (::WaitForSingleObject(process.hProcess, 120000) != WAIT_OBJECT_0) {
     ::TerminateProcess(process.hProcess, 1);
-    result.whyNotLaunched = "the program did not end within 30 seconds";
+    result.whyNotLaunched = "the program did not end within 120 seconds";
     return result;
   }
   ::GetExitCodeProcess(process.hProcess, &result.exitCode);

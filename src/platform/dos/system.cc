@@ -4,6 +4,7 @@
 // event, and no file of the run can take the number of a standard handle.
 #include <cstdint>
 
+#include "main/run.h"
 #include "platform/dos/console.h"
 #include "platform/dos/far_memory.h"
 #include "platform/dos/file_system.h"
@@ -74,10 +75,12 @@ Invocation RawArgumentText() {
 }
 
 // The value of the BBNEAT variable in the environment block: strings of
-// NAME=value, each ended by a NUL, the last followed by another NUL.
-using SwitchesText = FixedText<128>;
+// NAME=value, each ended by a NUL, the last followed by another NUL. Its
+// first kLongestSwitches characters, a byte each, go into `into`; the
+// result tells whether there were more.
+using DosSwitchesText = FixedText<kLongestSwitches>;
 
-void ReadSwitches(SwitchesText& into) {
+bool ReadSwitches(DosSwitchesText& into) {
   constexpr char kName[] = "BBNEAT=";
   std::uint16_t segment = bbneat_environment_segment;
   std::uint16_t at = 0;
@@ -88,13 +91,14 @@ void ReadSwitches(SwitchesText& into) {
       ++matched;
     }
     bool found = kName[matched] == '\0';
+    bool tooLong = false;
     for (; c != '\0'; c = static_cast<char>(bbneat_far_byte(segment, ++at))) {
-      // Too long for any list of the switches: taken for an unknown one.
-      if (found && !into.push_back(c)) into.assign("/?"sv);
+      if (found && !into.push_back(c)) tooLong = true;
     }
-    if (found) return;
+    if (found) return tooLong;
     ++at;
   }
+  return false;
 }
 
 }  // namespace
@@ -116,13 +120,15 @@ int RunOnSystem(int, char**, RunFunction run) {
   {
     dos::DosConsole console;
     dos::DosFileSystem files;
-    SwitchesText switches;
-    ReadSwitches(switches);
+    DosSwitchesText switches;
+    bool switchesTooLong = ReadSwitches(switches);
     Invocation invocation = RawArgumentText();
     invocation.switches = switches;
+    invocation.switchesTooLong = switchesTooLong;
     invocation.slashQuestionAsksForHelp = true;
     invocation.manual = "README.TXT, in the zip BBNEAT.COM came in"sv;
-    status = run(console, files, invocation);
+    static RunRoom room;  // out of the stack, as on every system
+    status = run(console, files, invocation, room);
   }
   SetVector(0x24, savedCriticalErrorHandler);
   SetVector(0x23, savedBreakHandler);

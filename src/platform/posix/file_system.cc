@@ -31,6 +31,12 @@ constexpr int kFirstFileDescriptor = 3;
 // stop timeout and well beyond what a working reader or run takes.
 constexpr int kLongestWaitSeconds = 5;
 
+// The system says nothing of a path longer than the run keeps: the run's
+// own words stand for it, under a number beyond errno's. ENAMETOOLONG would
+// say "File name too long" of a current directory whose every name is short.
+constexpr SystemError kPathTooLong = 0x10001;
+static_assert(kLongestPath == 1024, "the words for kPathTooLong name the limit");
+
 // The requests to end a program that a terminal, a service manager or a
 // timer sends; each waits while a screen file is being rewritten.
 constexpr int kTerminationSignals[] = {SIGHUP, SIGTERM, SIGALRM};
@@ -55,68 +61,67 @@ auto WithPathCutAt(PathText& path, std::size_t end, Call call) {
 
 // The lowest name in the directory that equals `name` but for letter case,
 // copied over it (it has the same length). False when there is none, or the
-// directory cannot be listed (`unlisted` then tells so).
-bool TakeSpellingFromDirectory(const char* directory, char* name, std::size_t length,
-                               bool& unlisted) {
+// directory cannot be listed.
+bool TakeLowestSpellingFromDirectory(const char* directory, char* name, std::size_t length) {
   DIR* dir = ::opendir(directory);
-  unlisted = dir == nullptr && errno == EACCES;
   if (dir == nullptr) return false;
-  std::string_view wanted(name, length);
-  char best[NAME_MAX + 1] = {};
   bool found = false;
   while (const dirent* entry = ::readdir(dir)) {
     std::string_view candidate = entry->d_name;
-    if (SameIgnoringCase(candidate, wanted) && (!found || candidate < std::string_view(best))) {
-      candidate.copy(best, candidate.size());
-      best[candidate.size()] = '\0';
+    // The name itself holds the lowest spelling found so far: no second
+    // buffer of a name's length on the stack.
+    if (SameIgnoringCase(candidate, {name, length}) &&
+        (!found || candidate < std::string_view(name, length))) {
+      candidate.copy(name, length);
       found = true;
     }
   }
   ::closedir(dir);
-  if (found) std::memcpy(name, best, length);
   return found;
 }
 
-// Gives each name of the path, from the first that does not exist as spelt,
-// the spelling it has on disk: itself when it exists as spelt, else the
-// lowest of those equal to it but for letter case, else, in a directory that
-// cannot be listed, the name as typed. A name found in no spelling ends the
-// walk: nothing below it exists, and the rest keep their spelling (a file
-// still to be created keeps the name as written).
+// Gives the name that ends at `end` the first spelling of these that exists:
+// the one it has, the one the user typed (where `typed` is given), the
+// lowest of those in its directory equal to it but for letter case. False,
+// with the name as it was, when none does.
+bool SpellNameAsOnDisk(PathText& path, std::size_t start, std::size_t end,
+                       std::string_view typed) {
+  std::size_t length = end - start;
+  char* name = &path[start];
+  // A name as typed is the user's own; the spelling the run gave it (upper
+  // case) is the lowest of its twins, and comes after the typed one.
+  char given[NAME_MAX + 1];
+  std::memcpy(given, name, length);
+  if (!typed.empty()) {
+    typed.copy(name, length);
+    if (WithPathCutAt(path, end, Exists)) return true;
+    std::memcpy(name, given, length);
+  }
+  if (WithPathCutAt(path, end, Exists)) return true;
+  auto lookUp = [&](const char* directory) {
+    return TakeLowestSpellingFromDirectory(directory, name, length);
+  };
+  return start == 1 ? lookUp("/") : WithPathCutAt(path, start - 1, lookUp);
+}
+
+// Gives each name of the path the spelling it has on disk (see
+// SpellNameAsOnDisk), the names the user typed first in the spelling typed.
+// A name found in no spelling ends the walk: nothing below it exists, and
+// the rest keep their spelling (a file still to be created keeps the name
+// as written). The names of the current directory are those of the disk
+// already, and are only walked when the typed ones are too many to record.
 void SpellAsOnDisk(PathText& path, std::string_view typed, const TypedNames& typedNames) {
-  // The longest beginning of the path that exists as spelt (the whole path
-  // does not).
-  std::size_t existing = path.size();
-  do {
-    existing = path.view().rfind('/', existing - 1);
-  } while (existing > 0 && !WithPathCutAt(path, existing, Exists));
-  NameWalk names(path.view());
+  std::size_t names = path == "/" ? 0 : static_cast<std::size_t>(std::count(path.begin(), path.end(), '/'));
+  std::size_t firstTyped = typedNames.complete ? names - typedNames.count : 0;
+  NameWalk walk(path.view());
   std::size_t start, length;
-  bool knownMissing = true;  // the first name past that beginning, as spelt
-  while (names.next(start, length)) {
-    if (start <= existing) continue;
+  for (std::size_t index = 0; walk.next(start, length); ++index) {
+    if (index < firstTyped) continue;
     if (length > NAME_MAX) return;
-    std::size_t end = start + length;
-    if (!knownMissing && WithPathCutAt(path, end, Exists)) continue;
-    knownMissing = false;
-    bool unlisted = false;
-    char* name = &path[start];
-    auto lookUp = [&](const char* directory) {
-      return TakeSpellingFromDirectory(directory, name, length, unlisted);
-    };
-    bool found = start == 1 ? lookUp("/") : WithPathCutAt(path, start - 1, lookUp);
-    std::size_t namesAfter =
-        static_cast<std::size_t>(std::count(path.view().begin() + static_cast<std::ptrdiff_t>(end),
-                                            path.view().end(), '/'));
-    if (!found && unlisted && typedNames.complete && namesAfter < typedNames.count) {
-      std::size_t from = typedNames.start[typedNames.count - 1 - namesAfter];
-      char spelt[NAME_MAX + 1] = {};
-      std::memcpy(spelt, name, length);
-      typed.substr(from, length).copy(name, length);
-      found = WithPathCutAt(path, end, Exists);
-      if (!found) std::memcpy(name, spelt, length);
-    }
-    if (!found) return;
+    std::string_view typedName;
+    if (typedNames.complete) typedName = typed.substr(typedNames.start[index - firstTyped], length);
+    if (typedName.size() != length) typedName = {};  // not the same name after all
+    if (!SpellNameAsOnDisk(path, start, start + length, typedName)) return;
   }
 }
 
@@ -188,24 +193,25 @@ bool PosixFileSystem::failed(int error) {
 }
 
 void PosixFileSystem::describe(SystemError error, SystemWords& into) {
-  into.append(::strerror(static_cast<int>(error)));
+  into.append(error == kPathTooLong ? "the path is longer than 1024 bytes"
+                                    : std::string_view(::strerror(static_cast<int>(error))));
 }
 
 bool PosixFileSystem::resolve(std::string_view path, std::string_view typedSpelling,
                               PathText& absolutePath) {
   absolutePath.clear();
   if (IsRelative(path)) {
-    if (::getcwd(absolutePath.storage(), PathText::kCapacity + 1) == nullptr) return failed();
+    if (::getcwd(absolutePath.storage(), PathText::kCapacity + 1) == nullptr) {
+      return failed(errno == ERANGE ? static_cast<int>(kPathTooLong) : errno);
+    }
     absolutePath.takeLengthFromNul();
   }
   TypedNames typedNames;
-  if (!MakeAbsolute(path, absolutePath, typedNames)) return failed(ENAMETOOLONG);
-  // Most paths exist as they are written; only the others are walked.
+  if (!MakeAbsolute(path, absolutePath, typedNames)) return failed(static_cast<int>(kPathTooLong));
+  SpellAsOnDisk(absolutePath, typedSpelling, typedNames);
   found_ = Found{};
   struct stat info;
-  if (::lstat(absolutePath.c_str(), &info) != 0) {
-    SpellAsOnDisk(absolutePath, typedSpelling, typedNames);
-  } else if (!S_ISLNK(info.st_mode)) {
+  if (::lstat(absolutePath.c_str(), &info) == 0 && !S_ISLNK(info.st_mode)) {
     found_ = Found{absolutePath.c_str(), absolutePath.size(), info};
   }
   return true;

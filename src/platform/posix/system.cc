@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "main/run.h"
 #include "platform/posix/console.h"
 #include "platform/posix/file_system.h"
 #include "platform/system.h"
@@ -76,14 +77,19 @@ Invocation JoinedArguments(int argc, char** argv, JoinedText& text) {
 int RunOnSystem(int argc, char** argv, RunFunction run) {
   FillClosedStandardDescriptors();
   for (int signal : kIgnoredSignals) Ignore(signal);
-  PosixConsole console;
-  PosixFileSystem files;
-  JoinedText text;
+  // In static storage, as the run's room is: a program may be started
+  // with a stack of 16 KB, most of which the system's start can take.
+  static PosixConsole console;
+  static PosixFileSystem files;
+  static JoinedText text;
+  static RunRoom room;
   Invocation invocation = JoinedArguments(argc, argv, text);
   const char* switches = ::getenv("BBNEAT");
-  invocation.switches = switches != nullptr ? switches : "";
+  std::string_view value = switches != nullptr ? switches : "";
+  invocation.switches = value.substr(0, kLongestSwitches);  // a byte a character
+  invocation.switchesTooLong = value.size() > kLongestSwitches;
   invocation.manual = "man bbneat";
-  return run(console, files, invocation);
+  return run(console, files, invocation, room);
 }
 
 }  // namespace bbneat

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "main/run.h"
 #include "platform/win32/console.h"
 #include "platform/win32/file_system.h"
 #include "platform/system.h"
@@ -57,14 +58,24 @@ Invocation RawArgumentText(CommandLineText& text) {
   }
 }
 
-// The standing switches, in the BBNEAT variable.
-std::string Switches() {
-  wchar_t value[512];
-  DWORD length = ::GetEnvironmentVariableW(L"BBNEAT", value, 512);
-  if (length == 0) return {};
-  // Too long for any list of the switches: taken for an unknown one.
-  if (length >= 512) return "/?";
-  return Wtf8FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(value), length));
+// The standing switches, in the BBNEAT variable: its first kLongestSwitches
+// characters, as the console shows them, into `text`; the result tells
+// whether there were more.
+bool ReadSwitches(SwitchesText& text) {
+  DWORD size = ::GetEnvironmentVariableW(L"BBNEAT", nullptr, 0);  // with its NUL
+  if (size == 0) return false;
+  std::wstring value(size, L'\0');
+  DWORD length = ::GetEnvironmentVariableW(L"BBNEAT", value.data(), size);
+  if (length >= size) length = 0;  // changed in between: no thread of this program changes it
+  std::string bytes =
+      Wtf8FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(value.data()), length));
+  std::size_t cut = 0;
+  for (std::size_t characters = 0; cut < bytes.size(); ++cut) {
+    bool startsCharacter = (static_cast<unsigned char>(bytes[cut]) & 0xC0) != 0x80;
+    if (startsCharacter && characters++ == kLongestSwitches) break;
+  }
+  text.append(std::string_view(bytes).substr(0, cut));
+  return cut < bytes.size();
 }
 
 }  // namespace
@@ -78,16 +89,18 @@ int RunOnSystem(int, char**, RunFunction run) {
     Win32FileSystem files;
     CommandLineText text;
     Invocation invocation = RawArgumentText(text);
-    std::string switches;
+    SwitchesText switches;
     try {
-      switches = Switches();
+      invocation.switchesTooLong = ReadSwitches(switches);
     } catch (const std::bad_alloc&) {
-      switches = "/?";
+      // No memory for the value: a value the run cannot take whole.
+      invocation.switchesTooLong = true;
     }
     invocation.switches = switches;
     invocation.slashQuestionAsksForHelp = true;
     invocation.manual = "README.TXT, beside bbneat.exe";
-    status = run(console, files, invocation);
+    static RunRoom room;  // as on every system, out of the stack
+    status = run(console, files, invocation, room);
   }
   if (breakKeysIgnored) ::SetConsoleCtrlHandler(IgnoreBreakKeys, FALSE);
   return status;
