@@ -33,6 +33,11 @@ set(BBNEAT_DOS_OPTIONS
   # No frame pointer: for -m16 the compiler keeps one unless told, at a cost
   # of some 400 bytes here; nothing walks the stack.
   -fomit-frame-pointer
+  # Inlining that grows a frame much is left out: the whole program is one
+  # translation unit (-flto), where the run's steps inlined into one another
+  # each brought their own buffers and copies along; this keeps some 500
+  # bytes of code and part of the stack.
+  -fconserve-stack --param=large-stack-frame=128 --param=large-stack-frame-growth=100
   # The loops of memset and memcpy must not be turned into calls to themselves.
   -fno-tree-loop-distribute-patterns
   # DOS's own limit on a path (TRUENAME gives at most 128 characters), and
