@@ -1345,6 +1345,9 @@ TEST_F(DosEndToEndTest, TheSwitchesTellTheOutcomeAndWhy) {
        "cannot open C:\\NODIR\\NOWHERE\\STATS.ANS for writing: path not found"},
       {"LONG", true, " " + deep + "\\stats.ans", "/E /R", 3, cut},
       {"UNKNOWN", true, " stats.ans", "/R /Q", 1, "unknown switch /Q in BBNEAT"},
+      {"JOINED", true, " stats.ans", "/E/K/R", 0, ""},
+      {"JOINEMPT", false, " stats.ans", "-e/k/r", 2, "C:\\JOINEMPT\\HISTORY.DAT holds no complete day"},
+      {"JOINUNK", true, " stats.ans", "/E/Q/R", 1, "unknown switch /Q in BBNEAT"},
   };
   DosSession dos;
   for (const Case& c : cases) {
@@ -1364,6 +1367,8 @@ TEST_F(DosEndToEndTest, TheSwitchesTellTheOutcomeAndWhy) {
     EXPECT_TRUE(SameBytes(wanted, runs[i].output)) << c.directory;
   }
   EXPECT_EQ(NamesIn(dos / "UNKNOWN"), std::vector<std::string>{"history.dat"});
+  EXPECT_EQ(NamesIn(dos / "JOINUNK"), std::vector<std::string>{"history.dat"});
+  EXPECT_EQ(NamesIn(dos / "JOINEMPT"), std::vector<std::string>{"history.dat"}) << "/K keeps it so";
 }
 
 TEST_F(DosEndToEndTest, KeepingTheBulletinMakesNoHistoryAndLeavesTheScreenFile) {
