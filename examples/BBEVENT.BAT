@@ -24,8 +24,8 @@ DIR %BBWORK%\BBNIGHT.TXT >> %BBWORK%\BBNEAT.LOG
 REM A shell that cannot find or start a program leaves the ERRORLEVEL as it
 REM was: ERRLEV5.COM, written here from its 60 bytes of machine code in
 REM plain text, sets it to 5 first, so that only BBNEAT itself can set 0.
-ECHO h@@X5AAP_hTTX(E9h0xX554u!=BBEVENT.BAT=> %BBWORK%\ERRLEV5.COM
-ECHO =sets=ERRORLEVEL=5!!>> %BBWORK%\ERRLEV5.COM
+ECHO h@@X5AAP_hTTX(E9h0xX554u!.BBEVENT.BAT.> %BBWORK%\ERRLEV5.COM
+ECHO sets.ERRORLEVEL.5.!!>> %BBWORK%\ERRLEV5.COM
 %BBWORK%\ERRLEV5.COM
 CD %BBDATA%
 SET BBNEAT=/E /K /R
