@@ -45,9 +45,8 @@ expect_field() {
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 version=$(cached CMAKE_PROJECT_VERSION)
 # How the programs of this build run here: nothing before them when native;
-# for another architecture, its emulator, told where that architecture's
-# shared libraries are.
-IFS=';' read -r -a emulator <<<"$(cached CMAKE_CROSSCOMPILING_EMULATOR)"
+# for another architecture, its emulator.
+IFS=';' read -r -a emulator <<<"$(cached BBNEAT_PROGRAM_EMULATOR)"
 
 # The architecture the package claims is the one the binary was built for.
 header=$(readelf -h "$build/bbneat")
@@ -92,6 +91,24 @@ if [[ -n $needed ]]; then
   done
 fi
 if [[ $(file "$binary") == *"not stripped"* ]]; then fail "the packaged binary is not stripped"; fi
+# The packaged program of another architecture runs through that
+# architecture's loader and libraries, those the cross compiler came with
+# (the emulator's -L in the build's CMAKE_CROSSCOMPILING_EMULATOR). The
+# loader is started by its path, rather than the emulator told to look up
+# every path in that directory first, which would hide the directories of
+# the real root from the program as it lists them.
+run_installed=("${emulator[@]}")
+if ((${#emulator[@]})); then
+  IFS=';' read -r -a cross_emulator <<<"$(cached CMAKE_CROSSCOMPILING_EMULATOR)"
+  libraries=
+  for ((i = 1; i + 1 < ${#cross_emulator[@]}; i++)); do
+    [[ ${cross_emulator[i]} != -L ]] || libraries=${cross_emulator[i + 1]}
+  done
+  interpreter=$(readelf -l "$binary" | sed -n 's/.*Requesting program interpreter: \(.*\)\]$/\1/p')
+  [[ -n $libraries && -n $interpreter ]] ||
+    fail "no loader and libraries found to run the program of another architecture"
+  run_installed+=("$libraries$interpreter" --library-path "$libraries/lib")
+fi
 
 listing=$(dpkg-deb -c "$deb")
 files=$(awk '$1 !~ /^d/ { print $6 }' <<<"$listing" | sort)
@@ -164,7 +181,7 @@ run_in_copy() {
   cp "$sample/history.dat" "$dir/"
   (cd "$dir" && "$@" neat.ans </dev/null)
 }
-installed_out=$(run_in_copy "$scratch/run-installed" "${emulator[@]}" "$root/usr/bin/bbneat")
+installed_out=$(run_in_copy "$scratch/run-installed" "${run_installed[@]}" "$root/usr/bin/bbneat")
 built_out=$(run_in_copy "$scratch/run-built" "${emulator[@]}" "$build/bbneat")
 grep -q 'Done\.\.\.' <<<"$installed_out" || fail "the installed program printed: $installed_out"
 [[ $installed_out == "$built_out" ]] || fail "the installed and built programs print differently"
@@ -185,7 +202,7 @@ cmp "$sample/history.dat" "$scratch/run-installed/history.dat" || fail "the hist
 installed_bbneat=$root/usr/bin/bbneat
 if ((${#emulator[@]})); then
   installed_bbneat=$scratch/bbneat-emulated
-  printf '#!/bin/sh\nexec %s "$@"\n' "$(printf '%q ' "${emulator[@]}" "$root/usr/bin/bbneat")" >"$installed_bbneat"
+  printf '#!/bin/sh\nexec %s "$@"\n' "$(printf '%q ' "${run_installed[@]}" "$root/usr/bin/bbneat")" >"$installed_bbneat"
   chmod 755 "$installed_bbneat"
 fi
 tests=$(sed -n 's/^Tests: *//p' "$source_dir/debian/tests/control" | tr ',' ' ')
@@ -210,7 +227,7 @@ mkdir "$jail"
 cp "$root/usr/bin/bbneat" "$sample/history.dat" "$jail/"
 alone=()
 if ((${#emulator[@]})); then
-  echo "SKIPPED: the program of another architecture alone in an empty root: its libraries are the emulator's"
+  echo "SKIPPED: the program of another architecture alone in an empty root: its loader and libraries run outside it, through the emulator"
 elif ((EUID == 0)); then
   alone=(chroot "$jail")
 elif unshare --user --map-root-user true 2>/dev/null; then
