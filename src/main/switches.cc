@@ -18,15 +18,6 @@ bool* NamedFlag(Switches& switches, std::string_view written) {
                          : nullptr;
 }
 
-// One switch as written: from `from` up to the next switch mark after its
-// first character, or the end of the word. A word that does not begin with
-// a mark makes one switch of what comes before its first mark.
-const char* EndOfSwitch(const char* from, const char* wordEnd) {
-  const char* after = from + 1;
-  while (after < wordEnd && !IsSwitchMark(*after)) ++after;
-  return after;
-}
-
 void TakeSwitch(Switches& switches, std::string_view written) {
   if (bool* named = NamedFlag(switches, written)) {
     *named = true;
@@ -37,22 +28,21 @@ void TakeSwitch(Switches& switches, std::string_view written) {
 
 }  // namespace
 
+// Each switch as written runs from its first character up to the next
+// blank or switch mark; a word that does not begin with a mark makes one
+// unknown switch of what comes before its first mark.
 Switches ParseSwitches(std::string_view text) {
   Switches switches;
   const char* end = text.data() + text.size();
-  for (const char* word = text.data(); word < end;) {
-    if (IsBlank(*word)) {
-      ++word;
+  for (const char* from = text.data(); from < end;) {
+    if (IsBlank(*from)) {
+      ++from;
       continue;
     }
-    const char* wordEnd = word;
-    while (wordEnd < end && !IsBlank(*wordEnd)) ++wordEnd;
-    for (const char* from = word; from < wordEnd;) {
-      const char* after = EndOfSwitch(from, wordEnd);
-      TakeSwitch(switches, std::string_view(from, static_cast<std::size_t>(after - from)));
-      from = after;
-    }
-    word = wordEnd;
+    const char* after = from + 1;
+    while (after < end && !IsBlank(*after) && !IsSwitchMark(*after)) ++after;
+    TakeSwitch(switches, std::string_view(from, static_cast<std::size_t>(after - from)));
+    from = after;
   }
   return switches;
 }
