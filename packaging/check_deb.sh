@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Checks the Debian package that CPack made in a build directory: its
+# Checks a Debian package that dpkg-buildpackage made from debian/: its
 # metadata, its file list, its copyright and changelog, what lintian finds,
-# that it installs into a scratch root, that the installed program runs
-# there, and copied alone into an empty root, and writes the same screen as
-# the program that was built, and that the source package's autopkgtests
-# pass against what was installed. A package for another architecture is
-# run under the build's emulator (qemu-user), and with REFERENCE_BBNEAT, a
-# program built for this machine, also checked against that one's screen.
-# With --deb, the package checked is DEB (one that dpkg-buildpackage made
-# from debian/), against the program of BUILD_DIR, a build for the same
-# architecture.
+# that its program is linked with the shared C library and depends on the
+# package that holds it, that it installs into a scratch root, that the
+# installed program runs there and writes the same screen as the program of
+# BUILD_DIR, a build of the same version for the same architecture, and
+# that the source package's autopkgtests pass against what was installed. A
+# package for another architecture is run under the build's emulator
+# (qemu-user, with that architecture's libraries), and with
+# REFERENCE_BBNEAT, a program built for this machine, also checked against
+# that one's screen. Without --deb, the package is the one bbneat_*.deb in
+# BUILD_DIR.
 #
 #   packaging/check_deb.sh [--deb DEB] BUILD_DIR [REFERENCE_BBNEAT]
 set -euo pipefail
@@ -43,7 +44,8 @@ expect_field() {
 
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 version=$(cached CMAKE_PROJECT_VERSION)
-# How the programs of this build run here: nothing before them when native.
+# How the programs of this build run here: nothing before them when native;
+# for another architecture, its emulator.
 IFS=';' read -r -a emulator <<<"$(cached BBNEAT_PROGRAM_EMULATOR)"
 
 # The architecture the package claims is the one the binary was built for.
@@ -69,15 +71,17 @@ description=$(dpkg-deb -f "$deb" Description)
 (($(wc -l <<<"$description") > 1)) || fail "no extended description"
 awk 'length > 80 { exit 1 }' <<<"$description" || fail "a description line is over 80 columns"
 
-# Dependencies as dpkg-shlibdeps finds them in the binary: none for the
-# static program, else the shared libraries it was linked with.
+# Linked as Debian links its programs, with the shared C library, so that
+# its updates reach bbneat; the dependencies as dpkg-shlibdeps finds them in
+# the binary.
 dpkg-deb -x "$deb" "$scratch/unpacked"
 binary="$scratch/unpacked/usr/bin/bbneat"
 needed=$(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 depends=$(dpkg-deb -f "$deb" Depends)
-if [[ -z $needed ]]; then
-  [[ -z $depends ]] || fail "a binary that needs no shared library depends on '$depends'"
-else
+grep -qx 'libc\.so\.[0-9]*' <<<"$needed" || fail "the program is not linked with the shared C library"
+[[ $depends =~ (^|, )libc6\ \(\>=\ [0-9] ]] || fail "Depends is '$depends', without libc6 (>= version)"
+[[ -z $(dpkg-deb -f "$deb" Built-Using) ]] || fail "Built-Using names '$(dpkg-deb -f "$deb" Built-Using)'"
+if [[ -n $needed ]]; then
   for library in $needed; do
     case $library in
       libc.so.*|libm.so.*) [[ $depends == *libc6* ]] || fail "needs $library but Depends is '$depends'" ;;
@@ -87,16 +91,33 @@ else
   done
 fi
 if [[ $(file "$binary") == *"not stripped"* ]]; then fail "the packaged binary is not stripped"; fi
+# The packaged program of another architecture runs through that
+# architecture's loader and libraries, those the cross compiler came with
+# (the emulator's -L in the build's CMAKE_CROSSCOMPILING_EMULATOR). The
+# loader is started by its path, rather than the emulator told to look up
+# every path in that directory first, which would hide the directories of
+# the real root from the program as it lists them.
+run_installed=("${emulator[@]}")
+if ((${#emulator[@]})); then
+  IFS=';' read -r -a cross_emulator <<<"$(cached CMAKE_CROSSCOMPILING_EMULATOR)"
+  libraries=
+  for ((i = 1; i + 1 < ${#cross_emulator[@]}; i++)); do
+    [[ ${cross_emulator[i]} != -L ]] || libraries=${cross_emulator[i + 1]}
+  done
+  interpreter=$(readelf -l "$binary" | sed -n 's/.*Requesting program interpreter: \(.*\)\]$/\1/p')
+  [[ -n $libraries && -n $interpreter ]] ||
+    fail "no loader and libraries found to run the program of another architecture"
+  run_installed+=("$libraries$interpreter" --library-path "$libraries/lib")
+fi
 
 listing=$(dpkg-deb -c "$deb")
 files=$(awk '$1 !~ /^d/ { print $6 }' <<<"$listing" | sort)
-expected_files=(./usr/bin/bbneat ./usr/share/doc/bbneat/README.md
+# The README compressed, as Debian's policy has documents of its size; and
+# the lintian overrides that debian/ installs.
+expected_files=(./usr/bin/bbneat ./usr/share/doc/bbneat/README.md.gz
   ./usr/share/doc/bbneat/changelog.gz ./usr/share/doc/bbneat/copyright
   ./usr/share/doc/bbneat/examples/{bbneat-event,bbneat.service,bbneat.timer,crontab}
-  ./usr/share/man/man1/bbneat.1.gz)
-# Only a static program needs lintian told what it is.
-[[ $(file -b "$binary") == *"static"*" linked"* ]] &&
-  expected_files+=(./usr/share/lintian/overrides/bbneat)
+  ./usr/share/lintian/overrides/bbneat ./usr/share/man/man1/bbneat.1.gz)
 [[ $files == "$(printf '%s\n' "${expected_files[@]}" | sort)" ]] || fail "files are:"$'\n'"$files"
 grep -q '^-rwxr-xr-x root/root .* ./usr/bin/bbneat$' <<<"$listing" ||
   fail "usr/bin/bbneat is not root-owned mode 755"
@@ -106,7 +127,12 @@ grep -q '^-rw-r--r-- root/root .* ./usr/share/doc/bbneat/examples/bbneat-event$'
 doc="$scratch/unpacked/usr/share/doc/bbneat"
 while read -r picture; do
   [[ -f $doc/$picture ]] || fail "the installed README shows $picture, which is not installed"
-done < <(grep -o '!\[[^]]*\]([^)]*)' "$doc/README.md" | sed 's/.*(\(.*\))/\1/')
+done < <(zcat "$doc/README.md.gz" | grep -o '!\[[^]]*\]([^)]*)' | sed 's/.*(\(.*\))/\1/')
+# The examples are the source's, which the autopkgtests run.
+for example in bbneat-event bbneat.service bbneat.timer crontab; do
+  cmp -s "$doc/examples/$example" "$source_dir/examples/$example" ||
+    fail "the installed examples/$example is not the source's"
+done
 gzip -t "$scratch/unpacked/usr/share/man/man1/bbneat.1.gz" || fail "the manual page is not valid gzip"
 grep -q "^\.TH BBNEAT 1 .*\"bbneat $version\"" <<<"$(zcat "$scratch/unpacked/usr/share/man/man1/bbneat.1.gz")" ||
   fail "the manual page does not name version $version"
@@ -155,7 +181,7 @@ run_in_copy() {
   cp "$sample/history.dat" "$dir/"
   (cd "$dir" && "$@" neat.ans </dev/null)
 }
-installed_out=$(run_in_copy "$scratch/run-installed" "${emulator[@]}" "$root/usr/bin/bbneat")
+installed_out=$(run_in_copy "$scratch/run-installed" "${run_installed[@]}" "$root/usr/bin/bbneat")
 built_out=$(run_in_copy "$scratch/run-built" "${emulator[@]}" "$build/bbneat")
 grep -q 'Done\.\.\.' <<<"$installed_out" || fail "the installed program printed: $installed_out"
 [[ $installed_out == "$built_out" ]] || fail "the installed and built programs print differently"
@@ -176,7 +202,7 @@ cmp "$sample/history.dat" "$scratch/run-installed/history.dat" || fail "the hist
 installed_bbneat=$root/usr/bin/bbneat
 if ((${#emulator[@]})); then
   installed_bbneat=$scratch/bbneat-emulated
-  printf '#!/bin/sh\nexec %s "$@"\n' "$(printf '%q ' "${emulator[@]}" "$root/usr/bin/bbneat")" >"$installed_bbneat"
+  printf '#!/bin/sh\nexec %s "$@"\n' "$(printf '%q ' "${run_installed[@]}" "$root/usr/bin/bbneat")" >"$installed_bbneat"
   chmod 755 "$installed_bbneat"
 fi
 tests=$(sed -n 's/^Tests: *//p' "$source_dir/debian/tests/control" | tr ',' ' ')
@@ -184,8 +210,7 @@ tests=$(sed -n 's/^Tests: *//p' "$source_dir/debian/tests/control" | tr ',' ' ')
 for test in $tests; do
   mkdir "$scratch/autopkgtest-$test"
   status=0
-  (cd "$source_dir" && BBNEAT_PROGRAM=$installed_bbneat BBNEAT_DOC=$root/usr/share/doc/bbneat \
-     AUTOPKGTEST_TMP=$scratch/autopkgtest-$test "debian/tests/$test" \
+  (cd "$source_dir" && BBNEAT_PROGRAM=$installed_bbneat AUTOPKGTEST_TMP=$scratch/autopkgtest-$test "debian/tests/$test" \
      </dev/null >"$scratch/autopkgtest.out" 2>"$scratch/autopkgtest.err") || status=$?
   if ((status)) || [[ -s $scratch/autopkgtest.err ]]; then
     cat "$scratch/autopkgtest.out" "$scratch/autopkgtest.err" >&2
@@ -193,29 +218,33 @@ for test in $tests; do
   fi
 done
 
-# Copied alone into an otherwise empty root: no loader, no libraries, no /dev.
+# Copied into an otherwise empty root with only the loader and the shared
+# libraries it names, no /dev: it needs nothing else of the system. (Those
+# of another architecture are found through its emulator, which cannot be
+# shut in with them.)
 jail="$scratch/alone"
 mkdir "$jail"
 cp "$root/usr/bin/bbneat" "$sample/history.dat" "$jail/"
-# An emulator goes in with it; qemu-user-static needs nothing either.
-inside=(/bbneat)
-if ((${#emulator[@]})); then
-  cp "${emulator[0]}" "$jail/emulator"
-  inside=(/emulator "${emulator[@]:1}" /bbneat)
-fi
 alone=()
-if ((EUID == 0)); then
+if ((${#emulator[@]})); then
+  echo "SKIPPED: the program of another architecture alone in an empty root: its loader and libraries run outside it, through the emulator"
+elif ((EUID == 0)); then
   alone=(chroot "$jail")
 elif unshare --user --map-root-user true 2>/dev/null; then
   alone=(unshare --user --map-root-user chroot "$jail")
-fi
-if ((${#alone[@]})); then
-  alone_out=$("${alone[@]}" "${inside[@]}" /neat.ans </dev/null 2>&1) ||
-    fail "copied alone, the program does not start:${needed:+ it needs ${needed//$'\n'/ }}"
-  grep -q 'Done\.\.\.' <<<"$alone_out" || fail "copied alone, the program printed: $alone_out"
-  cmp "$jail/NEAT.ANS" "$scratch/run-built/NEAT.ANS" || fail "copied alone, the program wrote another screen"
 else
   echo "SKIPPED: running the program alone in an empty root needs root or user namespaces"
+fi
+if ((${#alone[@]})); then
+  while read -r library; do
+    mkdir -p "$jail$(dirname "$library")"
+    cp -L "$library" "$jail$library"
+  done < <(ldd "$jail/bbneat" | grep -o '/[^ ]*')
+  alone_out=$("${alone[@]}" /bbneat /neat.ans </dev/null 2>&1) ||
+    fail "alone with its libraries, the program does not start: $alone_out"
+  grep -q 'Done\.\.\.' <<<"$alone_out" || fail "alone with its libraries, the program printed: $alone_out"
+  cmp "$jail/NEAT.ANS" "$scratch/run-built/NEAT.ANS" ||
+    fail "alone with its libraries, the program wrote another screen"
 fi
 
 if ((failures)); then

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the DOS .zip that `cpack --preset dos` made in the DOS build
-# directory, under its 8.3 name (BBNEAT11.ZIP for 1.1.0): BBNEAT.COM,
+# directory, under its 8.3 name (BBNEAT12.ZIP for 1.2.0): BBNEAT.COM,
 # README.TXT, FILE_ID.DIZ, LICENSE.TXT and BBEVENT.BAT at its top (where
 # board software looks for the description), texts as DOS shows them (code
 # page 437, CR LF, README.TXT and BBEVENT.BAT within 80 columns, FILE_ID.DIZ

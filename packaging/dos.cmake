@@ -1,5 +1,5 @@
-# The DOS release, an 8.3 name made from the version (BBNEAT11.ZIP for
-# 1.1.0), as a board's file area carries it: BBNEAT.COM, README.TXT,
+# The DOS release, an 8.3 name made from the version (BBNEAT12.ZIP for
+# 1.2.0), as a board's file area carries it: BBNEAT.COM, README.TXT,
 # FILE_ID.DIZ, LICENSE.TXT and BBEVENT.BAT side by side at the top of the
 # archive (where board software looks for the description), the texts in
 # code page 437 with CR LF line ends. `cpack --preset dos` makes it from the

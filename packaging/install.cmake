@@ -1,12 +1,12 @@
-# Where `cmake --install` puts bbneat, and the packages CPack makes of it:
-# a Debian package on Linux, a .zip for the Windows build.
+# Where `cmake --install` puts bbneat, and the .zip CPack makes of the
+# Windows build. On Linux the Debian package is debian/'s, built by
+# dpkg-buildpackage from what `cmake --install` puts in place: one way to
+# make it, so one file of each name.
 include(GNUInstallDirs)
 
 set(BBNEAT_MANUAL ${PROJECT_BINARY_DIR}/bbneat.1)
 configure_file(${PROJECT_SOURCE_DIR}/doc/bbneat.1.in ${BBNEAT_MANUAL} @ONLY)
 
-set(BBNEAT_PACKAGE_CONTACT "bbneat developers <bbneat@example.org>"
-  CACHE STRING "Maintainer named in the packages")
 
 if(WIN32)
   # A Windows sysop unpacks one folder and finds the program beside a plain
@@ -50,16 +50,6 @@ else()
   # The licence in Debian's machine-readable format, the same file that the
   # Debian source package installs.
   install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  # What lintian must be told about a program that needs no shared library.
-  if(BBNEAT_STATIC_PIE)
-    set(overrides lintian-overrides.static-pie)
-  elseif(BBNEAT_LINKED_ALONE)
-    set(overrides lintian-overrides.static)
-  endif()
-  if(overrides)
-    install(FILES ${PROJECT_SOURCE_DIR}/packaging/${overrides}
-      DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME bbneat)
-  endif()
 
   set(BBNEAT_CHANGELOG ${PROJECT_BINARY_DIR}/changelog)
   configure_file(${PROJECT_SOURCE_DIR}/debian/changelog ${BBNEAT_CHANGELOG} COPYONLY)
@@ -83,57 +73,22 @@ else()
   endif()
 endif()
 
-set(CPACK_PACKAGE_NAME bbneat)
-set(CPACK_PACKAGE_VENDOR "bbneat developers")
-set(CPACK_PACKAGE_CONTACT "${BBNEAT_PACKAGE_CONTACT}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-  "statistics bulletin for Renegade bulletin-board systems")
-# Lines kept under 80 columns, as Debian's tools show the description.
-string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
-  "bbneat reads a Renegade board's history.dat, takes the latest day and"
-  "writes a nine-line ANSI-coloured statistics screen, an .ans bulletin that"
-  "the board shows its callers: callers, new users, posts, e-mail, uploads"
-  "and downloads with their totals in K, the days online and the day's"
-  "activity in minutes.")
-set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
-set(CPACK_STRIP_FILES ON)
-
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-if(CMAKE_CROSSCOMPILING AND NOT WIN32)
-  # Debian's name for the architecture built for; natively, CPack asks dpkg.
-  set(debian_architectures aarch64=arm64 armv7l=armhf x86_64=amd64 i686=i386)
-  foreach(pair ${debian_architectures})
-    string(REPLACE "=" ";" pair "${pair}")
-    list(GET pair 0 processor)
-    if(processor STREQUAL CMAKE_SYSTEM_PROCESSOR)
-      list(GET pair 1 CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
-    endif()
-  endforeach()
-  if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
-    message(FATAL_ERROR "no Debian architecture known for ${CMAKE_SYSTEM_PROCESSOR}")
-  endif()
-endif()
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-if(BBNEAT_LINKED_ALONE)
-  # The program needs no shared library, and the example script only the
-  # shell every Debian system has: the package depends on nothing.
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
-  set(CPACK_BBNEAT_DEPENDS_ON_NOTHING ON)
-else()
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-endif()
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/cpack_options.cmake)
-
 if(WIN32)
+  set(CPACK_PACKAGE_NAME bbneat)
+  set(CPACK_PACKAGE_VENDOR "bbneat developers")
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "statistics bulletin for Renegade bulletin-board systems")
+  set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
+  set(CPACK_STRIP_FILES ON)
   set(CPACK_GENERATOR ZIP)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(CPACK_SYSTEM_NAME win64)
   else()
     set(CPACK_SYSTEM_NAME win32)
   endif()
-else()
-  set(CPACK_GENERATOR DEB)
+  # The same bytes from every packing of a version.
+  set(CPACK_BBNEAT_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/cpack_project.cmake)
+  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/reproducible_zip.cmake)
+  include(CPack)
 endif()
-include(CPack)

@@ -2,9 +2,12 @@
 # A release: the program for every system configured, built with warnings
 # as errors, tested and packed, each package checked as CI checks it; the
 # Debian source package built from debian/, linted, and the Linux packages
-# built from it (tested natively, cross-built for ARM) and compared with
-# CPack's; then the checked packages, the source package, SHA256SUMS and
-# RELEASE.TXT put in DIST_DIR. Run by `cmake --workflow --preset release`.
+# built from it (tested natively, cross-built for ARM), each checked against
+# the program of its system's build; then the checked packages, the source
+# package, SHA256SUMS and RELEASE.TXT put in DIST_DIR. Every file is made
+# with SOURCE_DATE_EPOCH, the time of debian/changelog's latest entry, so
+# that two releases of one commit give the same SHA256SUMS. Run by
+# `cmake --workflow --preset release`.
 #
 # Build directories are reused: those of the presets, build-release for
 # Linux on this machine, and build-deb (made anew) for the Debian builds,
@@ -30,6 +33,8 @@ die() { echo "release: $*" >&2; exit 1; }
 changelog_version=$(dpkg-parsechangelog -l debian/changelog -S Version)
 [[ $changelog_version == "$version" ]] ||
   die "debian/changelog's latest entry is $changelog_version, the project is $version"
+SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l debian/changelog -S Timestamp)
+export SOURCE_DATE_EPOCH
 
 # cpack_package DIR CPACK_ARGS...: packs (cpack run in DIR), failing on any
 # warning cpack prints, and sets package to the one file cpack reports it
@@ -55,17 +60,17 @@ release_file() {
   systems[$1]=$3
 }
 
-# Linux on this machine: the program the other systems' screens are
-# compared with, and CPack's package that debian/'s is compared with. Its
-# tests run in the Debian build below.
-step "Linux $(dpkg --print-architecture): build-release"
+# Linux on this machine: the program the other systems' screens and the
+# Debian package's are compared with. Its tests run in the Debian build
+# below.
+native=$(dpkg --print-architecture)
+step "Linux $native: build-release"
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBBNEAT_WERROR=ON
 cmake --build build-release -j "$jobs"
-cpack_package build-release -G DEB
-packaging/check_deb.sh build-release
 reference=build-release/bbneat
-declare -A cpack_deb=([$(dpkg-deb -f "$package" Architecture)]=$package)
-declare -A program_build=([$(dpkg-deb -f "$package" Architecture)]=build-release)
+# Each Linux architecture's build, whose program its Debian package is
+# checked against.
+declare -A program_build=([$native]=build-release)
 
 # The cross builds. Their tests run under an emulator, each a process of its
 # own waiting mostly on the emulator's start, so as many run at once as
@@ -79,7 +84,7 @@ for preset in windows windows-x86 linux-arm64 linux-armhf dos; do
   else
     ctest --preset "$preset" -j "$jobs"
   fi
-  cpack_package . --preset "$preset"
+  [[ $preset == linux-* ]] || cpack_package . --preset "$preset"
   case $preset in
     windows)
       packaging/check_zip.sh "build-$preset" "$reference"
@@ -87,11 +92,8 @@ for preset in windows windows-x86 linux-arm64 linux-armhf dos; do
     windows-x86)
       packaging/check_zip.sh "build-$preset" "$reference"
       release_file 21 "$package" "32-bit Windows, Vista or later" ;;
-    linux-*)
-      packaging/check_deb.sh "build-$preset" "$reference"
-      architecture=$(dpkg-deb -f "$package" Architecture)
-      cpack_deb[$architecture]=$package
-      program_build[$architecture]=build-$preset ;;
+    linux-arm64) program_build[arm64]=build-$preset ;;
+    linux-armhf) program_build[armhf]=build-$preset ;;
     dos)
       packaging/check_dos_zip.sh "build-$preset" "$reference"
       release_file 30 "$package" "DOS 3.0 or later on a 386 or later (DOSBox, FreeDOS)" ;;
@@ -130,14 +132,13 @@ release_file 41 "$debian_build/bbneat_$version.tar.xz" "Debian source package, w
 
 # The Linux packages from the source package: this machine's with its tests
 # (unless DEB_BUILD_OPTIONS says nocheck), the others cross-built without.
-native=$(dpkg --print-architecture)
 declare -A linux_system=(
   [amd64]="Linux on an x86-64 PC"
   [arm64]="Linux on 64-bit ARM: a Raspberry Pi 3 or later with a 64-bit system"
   [armhf]="Linux on 32-bit ARMv7: a Raspberry Pi 2 or later with a 32-bit system"
 )
 place=10
-for architecture in "$native" $(printf '%s\n' "${!cpack_deb[@]}" | grep -vx "$native" | sort); do
+for architecture in "$native" $(printf '%s\n' "${!program_build[@]}" | grep -vx "$native" | sort); do
   step "Debian package for $architecture from debian/"
   options=${DEB_BUILD_OPTIONS:-}
   [[ " $options " == *" parallel="* ]] || options="$options parallel=$jobs"
@@ -153,7 +154,6 @@ for architecture in "$native" $(printf '%s\n' "${!cpack_deb[@]}" | grep -vx "$na
   (cd "$debian_build/bbneat-$version" && DEB_BUILD_OPTIONS=${options# } "${build_package[@]}" -us -uc -b)
   deb=$debian_build/bbneat_${version}_$architecture.deb
   packaging/check_deb.sh --deb "$deb" "${program_build[$architecture]}" "$reference"
-  packaging/compare_debs.sh "$deb" "${cpack_deb[$architecture]}"
   release_file $((place++)) "$deb" "${linux_system[$architecture]:-Linux on $architecture}"
 done
 

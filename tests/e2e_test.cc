@@ -923,7 +923,7 @@ TEST_F(SwitchesTest, TheExitStatusTellsTheOutcome) {
       {"a console nobody reads", sample, {"stats.ans"}, 4, Output::closedPipe},
   };
   for (const Case& c : cases) {
-    for (const char* switches : {"/E", "-e /R", ""}) {
+    for (const char* switches : {"/E", "-e /R", "/E/R", "-e/k", ""}) {
       TemporaryDirectory board;
       c.setUp(board);
       RunOptions options;
@@ -971,9 +971,20 @@ TEST_F(SwitchesTest, TheReasonLineNamesThePathAndTheSystemsWords) {
     EXPECT_EQ(reasonLine(result), c.reason);
     EXPECT_EQ(result.exitStatus, 0) << "/R alone leaves the status 0";
   }
-  ProcessResult unknown = runWith("/R /Q /E", {"stats.ans"});
-  EXPECT_EQ(unknown.exitStatus, 1);
-  EXPECT_EQ(reasonLine(unknown), "Reason: unknown switch /Q in BBNEAT");
+  struct Unknown {
+    std::string switches;
+    std::string reason;
+  };
+  for (const Unknown& c : std::vector<Unknown>{
+           {"/R /Q /E", "Reason: unknown switch /Q in BBNEAT"},
+           {"/E/Q/R", "Reason: unknown switch /Q in BBNEAT"},
+           {"-r/E/kx", "Reason: unknown switch /kx in BBNEAT"},
+       }) {
+    ProcessResult unknown = runWith(c.switches, {"stats.ans"});
+    EXPECT_EQ(unknown.exitStatus, 1) << c.switches;
+    EXPECT_EQ(reasonLine(unknown), c.reason) << c.switches;
+    EXPECT_TRUE(NamesIn(dir.path()) == std::vector<std::string>{"history.dat"}) << c.switches;
+  }
   // The history's own failure, in the plain form it takes when redirected.
   WriteFileBytes(dir / "history.dat", "");
   ProcessResult empty = runWith("/R", {"stats.ans"}, Output::file);

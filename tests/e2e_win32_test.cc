@@ -333,6 +333,7 @@ TEST_F(WindowsEndToEndTest, TheSwitchesTellTheOutcomeAndWhy) {
     bool history;
     DWORD status;
     std::string reason;
+    std::wstring switches = L"/E /R";
   };
   std::string d = Bytes(dir.path().wstring());
   const Case cases[] = {
@@ -343,6 +344,11 @@ TEST_F(WindowsEndToEndTest, TheSwitchesTellTheOutcomeAndWhy) {
       {"a directory that does not exist", L" nowhere\\stats.ans", true, 3,
        "Reason: cannot open " + d + "\\NOWHERE\\STATS.ANS for writing: "},
       {"an empty history", L" stats.ans", false, 2, "Reason: " + d + "\\history.dat holds no complete day"},
+      {"joined switches", L" stats.ans", true, 0, "", L"/E/K/R"},
+      {"joined switches, an empty history", L" stats.ans", false, 2,
+       "Reason: " + d + "\\history.dat holds no complete day", L"-e/r"},
+      {"an unknown one among joined switches", L" stats.ans", true, 1,
+       "Reason: unknown switch /Q in BBNEAT", L"/E/Q/R"},
   };
   for (const Case& c : cases) {
     fs::remove(dir / "STATS.ANS");
@@ -354,7 +360,7 @@ TEST_F(WindowsEndToEndTest, TheSwitchesTellTheOutcomeAndWhy) {
     WinRunOptions options;
     options.commandTail = c.commandTail;
     options.directory = dir.path();
-    options.switches = L"/E /R";
+    options.switches = c.switches;
     WinProcessResult result = RunWindowsProgram(Program(), options);
     ASSERT_TRUE(result.launched) << result.whyNotLaunched;
     EXPECT_EQ(result.exitCode, c.status) << c.label;

@@ -22,12 +22,16 @@ make_data_dir "$scratch/reference"
 reference=$scratch/reference/NEAT.ANS
 [[ -s $reference ]] || { echo "the program wrote no reference screen" >&2; exit 1; }
 
-# run_detached DIR COMMAND...: sets status, out and err.
+# run_detached DIR COMMAND...: sets status, out and err. A TZ of the
+# caller's goes with it, so that the log's dates and the ones expected below
+# are of one zone: without, the script would log in the system's zone while
+# the test reckons in the caller's, a day apart in some.
 run_detached() {
-  local dir=$1
+  local dir=$1 zone=()
   shift
+  [[ -z ${TZ+set} ]] || zone=("TZ=$TZ")
   set +e
-  (cd "$dir" && exec setsid --wait env -i PATH=/usr/bin:/bin HOME="$scratch" LC_ALL=C "$@" \
+  (cd "$dir" && exec setsid --wait env -i PATH=/usr/bin:/bin HOME="$scratch" LC_ALL=C "${zone[@]}" "$@" \
      </dev/null >"$scratch/stdout" 2>"$scratch/stderr")
   status=$?
   set -e

@@ -24,7 +24,17 @@ TEST(ParseSwitchesTest, TakesEachSwitchInAnyCaseAndEitherForm) {
            {"  /k  ", false, true, false, ""},
            {"/E /E", true, false, false, ""},
            {"/E /Q /X", true, false, false, "/Q"},  // the first unknown one is named
-           {"/EK", false, false, false, "/EK"},     // one switch a word
+           {"/EK", false, false, false, "/EK"},     // a mark before each letter
+           {"/E/K/R", true, true, true, ""},        // joined, as DIR /W/P
+           {"-e/k", true, true, false, ""},
+           {"/e-k", true, true, false, ""},
+           {"/R/e -K", true, true, true, ""},
+           {"/E/Q/R", true, false, true, "/Q"},     // the others still count
+           {"/E/KR", true, false, false, "/KR"},
+           {"/E/", true, false, false, "/"},
+           {"//R", false, false, true, "/"},
+           {"E/K", false, true, false, "E"},
+           {"/E/X /Q", true, false, false, "/X"},
            {"E", false, false, false, "E"},
            {"/", false, false, false, "/"},
            {"/? /R", false, false, true, "/?"},

@@ -14,8 +14,11 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -906,14 +909,35 @@ TEST_F(DosEndToEndTest, AFullDiskKeepsWhatFittedAndShowsTheUsageScreen) {
   EXPECT_EQ(ReadFileBytes(dos / "DATA" / "history.dat"), HistoryOf(365, SampleDay()));
 }
 
-TEST_F(DosEndToEndTest, TheEventBatchLogsWhatBbneatSaidAndEndsWithItsErrorlevel) {
+// The text as a regular expression that matches it alone.
+std::string Literally(const std::string& text) {
+  std::string pattern;
+  for (char c : text) {
+    if (std::strchr("\\^$.|?*+()[]{}", c) != nullptr) pattern += '\\';
+    pattern += c;
+  }
+  return pattern;
+}
+
+// Today's date on this machine, in the order the emulator's shell writes it
+// ("%m-%d-%Y" for FreeCOM's DATE, "%d-%m-%Y" for DOSBox's DIR).
+std::string LocalDate(const char* format) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, format, &local);
+  return text;
+}
+
+TEST_F(DosEndToEndTest, TheEventBatchLogsADatedLineAndWhatBbneatSaidAndEndsWithItsErrorlevel) {
   // Each night the batch runs twice: CALLed from the board's own nightly
   // batch, which looks at the ERRORLEVEL after it, and started as a board's
   // event starts a program, through this DOS's shell, for the screen it
   // leaves. (DOSBox's shell started with /C ends with the first batch that
   // a CALL returns from, so the board's batch runs at the top.) Neither
   // DOSBox nor the FreeDOS boot floppy has a FIND, which the batch does
-  // without.
+  // without, and DOSBox's shell has no DATE.
   const bool dosbox = Under(Emulator::dosbox);
   const std::string shell = dosbox ? "Z:\\COMMAND.COM" : "A:\\COMMAND.COM";
   std::string batch = ReadFileBytes(BBEVENT_BAT);
@@ -923,33 +947,36 @@ TEST_F(DosEndToEndTest, TheEventBatchLogsWhatBbneatSaidAndEndsWithItsErrorlevel)
   enum class History { sample, empty };
   struct Night {
     const char* name;
+    bool program;          // BBNEAT.COM is on the PATH
     bool screenDirectory;  // C:\RG\MISC is there
     History history;
     int errorlevel;
     std::string reason;  // the line after the usage screen; empty: the banner
   };
   const Night nights[] = {
-      {"a good night", true, History::sample, 0, ""},
-      {"a night without the screen's directory", false, History::sample, 3,
+      {"a good night", true, true, History::sample, 0, ""},
+      {"a night without the screen's directory", true, false, History::sample, 3,
        "Reason: cannot open C:\\RG\\MISC\\NEAT.ANS for writing: path not found"},
-      {"a night whose history holds no day", true, History::empty, 2,
+      {"a night whose history holds no day", true, true, History::empty, 2,
        "Reason: C:\\RG\\DATA\\HISTORY.DAT holds no complete day"},
+      {"a night without BBNEAT.COM", false, true, History::sample, 5, ""},
   };
   const std::string yesterday = "yesterday's screen";
   const std::string earlierLog = "what BBNEAT said on earlier nights\r\n";
+  const std::string notRun = "BBNEAT.COM did not run: is it on the PATH?";
   // The board's batch: the ERRORLEVEL it finds after the CALL, and what is
-  // left of BBNEAT in the environment.
+  // left of the batch's variables in the environment.
   std::string event = "@ECHO OFF\r\nCALL C:\\RG\\BBEVENT.BAT\r\n";
-  for (int level = 1; level <= 4; ++level) {
+  for (int level = 1; level <= 6; ++level) {
     std::string n = std::to_string(level);
     event += "IF ERRORLEVEL " + n + " ECHO ERRORLEVEL " + n + " or more>> C:\\LEVEL.TXT\r\n";
   }
-  event += "ECHO [%BBNEAT%]> C:\\LEFT.TXT\r\n";
+  event += "ECHO [%BBNEAT%%BBDATA%%BBSCREEN%%BBWORK%]> C:\\LEFT.TXT\r\n";
   for (const Night& night : nights) {
     SCOPED_TRACE(night.name);
     DosSession dos;
     WriteNewFile(dos / "RG" / "BBEVENT.BAT", batch);
-    fs::copy_file(BBNEAT_COM, dos / "RG" / "BBNEAT.COM");
+    if (night.program) fs::copy_file(BBNEAT_COM, dos / "RG" / "BBNEAT.COM");
     WriteNewFile(dos / "RG" / "BBNEAT.LOG", earlierLog);
     WriteNewFile(dos / "LEVEL.TXT", "");
     if (night.screenDirectory) WriteNewFile(dos / "RG" / "MISC" / "NEAT.ANS", yesterday);
@@ -962,8 +989,10 @@ TEST_F(DosEndToEndTest, TheEventBatchLogsWhatBbneatSaidAndEndsWithItsErrorlevel)
     dos.first(dosbox ? "SET PATH=C:\\RG;Z:\\" : "SET PATH=C:\\RG;A:\\");
     dos.first("CALL C:\\EVENT.BAT");
     dos.first("CD \\");
+    const std::string dayBefore = LocalDate(dosbox ? "%d-%m-%Y" : "%m-%d-%Y");
     dos.add(DosRun(" /C C:\\RG\\BBEVENT.BAT", "").startingInstead(shell));
     std::vector<DosRunResult> runs = dos.start();
+    const std::string dayAfter = LocalDate(dosbox ? "%d-%m-%Y" : "%m-%d-%Y");
     ASSERT_EQ(runs.size(), 1u);
 
     std::string levels;
@@ -971,20 +1000,30 @@ TEST_F(DosEndToEndTest, TheEventBatchLogsWhatBbneatSaidAndEndsWithItsErrorlevel)
       levels += "ERRORLEVEL " + std::to_string(level) + " or more\r\n";
     }
     EXPECT_EQ(ReadFileBytes(dos / "LEVEL.TXT"), levels) << "the ERRORLEVEL the batch ended with";
-    EXPECT_EQ(ReadFileBytes(dos / "LEFT.TXT"), "[]\r\n") << "BBNEAT is left set";
-    // FreeCOM hands on the blank before the batch's "> C:\RG\BBNEAT.OUT" as
-    // part of the command tail, DOSBox's shell does not; the banner shows
-    // the path as it came.
+    EXPECT_EQ(ReadFileBytes(dos / "LEFT.TXT"), "[]\r\n") << "a variable of the batch is left set";
     std::vector<ScreenLine> said = kUsageLines;
-    if (night.reason.empty()) {
-      said = BannerLines(dosbox ? "Outputting: C:\\RG\\MISC\\NEAT.ANS"
-                                : "Outputting: C:\\RG\\MISC\\NEAT.ANS ");
+    if (!night.program) {
+      said.clear();
+    } else if (night.reason.empty()) {
+      said = BannerLines("Outputting: C:\\RG\\MISC\\NEAT.ANS");
     } else {
       said.push_back({night.reason});
     }
-    EXPECT_TRUE(SameBytes(earlierLog + PlainText(said) + PlainText(said),
-                          ReadFileBytes(dos / "RG" / "BBNEAT.LOG")))
-        << "the log after two runs";
+    // What each run adds: the date (FreeCOM's DATE, fed an empty line, or
+    // the listing of the file just written in DOSBox, whose shell has no
+    // DATE), then what BBNEAT printed, or the shell's word that there is no
+    // such program and the batch's own line.
+    std::string date = "(" + Literally(dayBefore) + "|" + Literally(dayAfter) + ")";
+    std::string dated =
+        dosbox ? "Directory of C:\\\\RG\\\\\\.\r\nBBNIGHT  TXT +2 " + date +
+                     " [0-9]{2}:[0-9]{2}\r\n +1 File\\(s\\) +2 Bytes\\.\r\n +0 Dir\\(s\\) +[0-9,]+ Bytes free\\.\r\n"
+               : "Current date is [A-Z][a-z]{2} " + date + "\r\nEnter new date \\(mm-dd-\\[cc\\]yy\\): \r\n";
+    std::string printed = night.program ? Literally(PlainText(said))
+                          : dosbox      ? Literally("Illegal command: BBNEAT.\r\n" + notRun + "\r\n")
+                                        : Literally(notRun + "\r\n");
+    std::string log = ReadFileBytes(dos / "RG" / "BBNEAT.LOG");
+    EXPECT_TRUE(std::regex_match(log, std::regex(Literally(earlierLog) + dated + printed + dated + printed)))
+        << "the log after two runs:\n" << Visible(log);
     if (night.errorlevel == 0) {
       EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "RG" / "MISC" / "NEAT.ANS")));
     } else if (night.screenDirectory) {
@@ -998,6 +1037,13 @@ TEST_F(DosEndToEndTest, TheEventBatchLogsWhatBbneatSaidAndEndsWithItsErrorlevel)
       EXPECT_EQ(ReadFileBytes(dos / "RG" / "DATA" / "history.dat"), "");
     }
 
+    const ScreenDump& screen = runs[0].screen;
+    ASSERT_TRUE(screen.recorded);
+    if (!night.program) {
+      // BBNEAT never cleared the screen: the batch's line is somewhere on it.
+      EXPECT_NE(screen.characters.find(notRun), std::string::npos) << screen.characters;
+      continue;
+    }
     // On the screen that BBNEAT cleared: nothing on a good night; on a bad
     // one what BBNEAT said and the batch's line after it.
     std::vector<std::string> shown;
@@ -1005,8 +1051,6 @@ TEST_F(DosEndToEndTest, TheEventBatchLogsWhatBbneatSaidAndEndsWithItsErrorlevel)
       for (const ScreenLine& line : said) shown.push_back(line.text);
       shown.push_back("BBNEAT did not write C:\\RG\\MISC\\NEAT.ANS; see above.");
     }
-    const ScreenDump& screen = runs[0].screen;
-    ASSERT_TRUE(screen.recorded);
     for (int row = 0; row < screen.rows; ++row) {
       std::string text = row < static_cast<int>(shown.size()) ? shown[row] : "";
       EXPECT_EQ(screen.characters.substr(static_cast<std::size_t>(row) * screen.columns, screen.columns),
@@ -1354,6 +1398,9 @@ TEST_F(DosEndToEndTest, TheSwitchesTellTheOutcomeAndWhy) {
        "BBNEAT is longer than 127 characters"},
       {"LONGEST", true, " stats.ans", "/E /R%PART%%PART%", 1,
        ("Reason: unknown switch " + std::string(60, 'X')).substr(8, 76 - 8) + "..."},
+      {"JOINED", true, " stats.ans", "/E/K/R", 0, ""},
+      {"JOINEMPT", false, " stats.ans", "-e/k/r", 2, "C:\\JOINEMPT\\HISTORY.DAT holds no complete day"},
+      {"JOINUNK", true, " stats.ans", "/E/Q/R", 1, "unknown switch /Q in BBNEAT"},
   };
   DosSession dos;
   // "/E /R" and this twice: 127 characters.
@@ -1375,6 +1422,8 @@ TEST_F(DosEndToEndTest, TheSwitchesTellTheOutcomeAndWhy) {
     EXPECT_TRUE(SameBytes(wanted, runs[i].output)) << c.directory;
   }
   EXPECT_EQ(NamesIn(dos / "UNKNOWN"), std::vector<std::string>{"history.dat"});
+  EXPECT_EQ(NamesIn(dos / "JOINUNK"), std::vector<std::string>{"history.dat"});
+  EXPECT_EQ(NamesIn(dos / "JOINEMPT"), std::vector<std::string>{"history.dat"}) << "/K keeps it so";
 }
 
 TEST_F(DosEndToEndTest, KeepingTheBulletinMakesNoHistoryAndLeavesTheScreenFile) {
