@@ -134,11 +134,14 @@ struct ScreenDump : ScreenState {
   int keysLeft = -1;
   bool breakBitLeft = false;
   int clockWrites = -1;  // writes to the clock device
+  // The bytes of the pattern above the memory left to the program that
+  // changed (255: DOS's chain of memory blocks broken).
+  int holeChanged = -1;
 
   static ScreenDump Parse(const std::string& bytes) {
     ScreenDump d;
     std::size_t at = 0;
-    if (!d.before.read(bytes, at) || bytes.size() < at + 7) return d;
+    if (!d.before.read(bytes, at) || bytes.size() < at + 8) return d;
     d.execFailed = bytes[at] != 0;
     d.exitCode = static_cast<std::uint8_t>(bytes[at + 1]);
     d.terminationType = static_cast<std::uint8_t>(bytes[at + 2]);
@@ -146,7 +149,8 @@ struct ScreenDump : ScreenState {
     d.keysLeft = static_cast<std::uint8_t>(bytes[at + 4]);
     d.breakBitLeft = bytes[at + 5] != 0;
     d.clockWrites = static_cast<std::uint8_t>(bytes[at + 6]);
-    at += 7;
+    d.holeChanged = static_cast<std::uint8_t>(bytes[at + 7]);
+    at += 8;
     d.recorded = d.read(bytes, at) && at == bytes.size();
     return d;
   }
@@ -221,6 +225,12 @@ struct DosRun {
     freeFiles = std::to_string(entries);
     return *this;
   }
+  // Leaves the program only this much memory, in a hole below a block of
+  // CPROBE.COM's that holds a pattern.
+  DosRun& leavingMemory(int kilobytes) {
+    memoryLeft = std::to_string(kilobytes);
+    return *this;
+  }
   // BBNEAT set to these switches for the run, and the exit code it must end
   // with.
   DosRun& withSwitches(std::string text, int status = 0) {
@@ -244,6 +254,7 @@ struct DosRun {
   int memoryTaken = 0;
   std::string breakKeys;
   std::string freeFiles;
+  std::string memoryLeft;
   std::string switches;
   int exitCode = 0;
   char drive = 'C';
@@ -257,6 +268,8 @@ struct StartOptions {
   // "write-protected").
   std::vector<std::string> config = {};
   std::string driveB = {};
+  // FreeDOS only: the CPU qemu emulates ("486").
+  std::string cpu = {};
 };
 
 struct DosRunResult {
@@ -302,7 +315,8 @@ class DosSession {
                      run.program + "\n" + run.commandTail + "\n" +
                          (!run.redirected ? "" : !run.outputFile.empty() ? run.outputFile : "C:\\R" + n + ".OUT") + "\n" +
                          run.closedHandles + "\n" + (run.breakChecking ? "1" : "0") +
-                         "\nC:\\R" + n + ".DMP\n" + run.breakKeys + "\n" + run.freeFiles + "\n");
+                         "\nC:\\R" + n + ".DMP\n" + run.breakKeys + "\n" + run.freeFiles + "\n" +
+                         run.memoryLeft + "\n");
       if (run.drive != 'C') batch += std::string(1, run.drive) + ":\r\n";
       batch += "CD \\" + run.directory + "\r\n";
       if (!run.switches.empty()) batch += "SET BBNEAT=" + run.switches + "\r\n";
@@ -335,6 +349,7 @@ class DosSession {
       words = {"--image", FREEDOS_IMAGE, "--exit-helper", QEXIT_COM};
       for (const std::string& line : how.config) words.insert(words.end(), {"--config", line});
       if (!how.driveB.empty()) words.insert(words.end(), {"--drive-b", how.driveB});
+      if (!how.cpu.empty()) words.insert(words.end(), {"--cpu", how.cpu});
       options.secondsAllowed = 90;  // the runner gives up on DOS after 60
     }
     options.arguments.push_back(dir.path().string());
@@ -368,6 +383,13 @@ class DosSession {
       EXPECT_EQ(screen.criticalErrorVector, screen.before.criticalErrorVector) << "run " << i;
       EXPECT_EQ(screen.terminationType, 0) << "run " << i << ": not ended by its own exit";
       EXPECT_EQ(screen.clockWrites, 0) << "run " << i << ": bytes written to the clock device";
+      // DOSBox itself writes six bytes below SS:FFFE as it starts a .COM
+      // program (a zero word to return to, and its entry frame), before the
+      // first instruction, in a block that may not be the program's; a
+      // program that ends at once with INT 20h leaves those and its own
+      // frame there. The program itself writes nothing there.
+      int dosboxOwn = Under(Emulator::dosbox) && !runs_[i].memoryLeft.empty() ? 6 : 0;
+      EXPECT_LE(screen.holeChanged, dosboxOwn) << "run " << i << ": memory above the program's changed";
       results.push_back(result);
     }
     runs_.clear();
@@ -1048,26 +1070,43 @@ TEST_F(DosEndToEndTest, TheNullDeviceTakesTheScreen) {
 }
 
 TEST_F(DosEndToEndTest, TooLittleMemorySaysSoAndTouchesNothing) {
-  if (!Under(Emulator::dosbox)) GTEST_SKIP() << "needs DOSBox's LOADFIX to take the memory";
   // DOS hands a .COM program less than its 64 KB segment when no more is
-  // free; with 560 KB taken, some 40 KB is left for BBNEAT.COM.
+  // free. CPROBE.COM leaves it a hole of so many kilobytes, below a block
+  // holding a pattern that every run checks unchanged: the program's stack
+  // must stay in its own memory, whatever SP DOS starts it with.
   DosSession dos;
   WriteNewFile(dos / "DATA" / "STATS.ANS", "yesterday's screen");
-  dos.add(DosRun(" stats.ans").withMemoryTaken(560));
+  dos.add(DosRun(" stats.ans").leavingMemory(19));
+  dos.add(DosRun(" stats.ans").leavingMemory(19).toFile().withSwitches("/E /R", 5));
+  dos.add(DosRun(" stats.ans").leavingMemory(19).toFile().withSwitches("/K -e", 5));
+  dos.add(DosRun(" stats.ans").leavingMemory(19).toFile().withSwitches("/R /EX"));
+  // Enough for code, data and stack: the run goes as ever.
+  dos.sampleHistoryIn("ENOUGH");
+  dos.add(DosRun(" stats.ans", "ENOUGH").leavingMemory(22).toFile());
   dos.add(DosRun(" stats.ans", "OTHER"));
   std::vector<DosRunResult> runs = dos.start();
-  // The message goes where the cursor was, in the probe's pattern.
-  const ScreenDump& screen = runs[0].screen;
-  ASSERT_TRUE(screen.recorded);
-  std::string message = "bbneat: not enough memory";
-  EXPECT_EQ(screen.characters.substr(10 * 80 + 5, message.size()), message);
-  EXPECT_EQ(screen.row, 11);
-  EXPECT_EQ(screen.attributes, std::string(screen.attributes.size(), kProbePatternAttribute))
-      << "the screen is not cleared";
+  // Said where the cursor was, in the probe's pattern: the screen is not
+  // cleared.
+  const std::string message = "bbneat: not enough memory";
+  for (std::size_t i = 0; i < 4; ++i) {
+    const ScreenDump& screen = runs[i].screen;
+    ASSERT_TRUE(screen.recorded) << "run " << i;
+    EXPECT_EQ(screen.attributes, std::string(screen.attributes.size(), kProbePatternAttribute))
+        << "run " << i << ": the screen is cleared";
+    // Under /E, on standard output, which the event batch keeps in its log.
+    bool onStandardOutput = i == 1 || i == 2;
+    EXPECT_EQ(runs[i].output, onStandardOutput ? message + "\r\n" : "") << "run " << i;
+    EXPECT_EQ(screen.characters.substr(10 * 80 + 5, message.size()),
+              onStandardOutput ? screen.before.characters.substr(10 * 80 + 5, message.size()) : message)
+        << "run " << i;
+    EXPECT_EQ(screen.row, onStandardOutput ? 10 : 11) << "run " << i;
+  }
   EXPECT_EQ(NamesIn(dos / "DATA"), std::vector<std::string>{"STATS.ANS"});
   EXPECT_EQ(ReadFileBytes(dos / "DATA" / "STATS.ANS"), "yesterday's screen");
+  EXPECT_TRUE(SameBytes(PlainText(BannerLines("Outputting: STATS.ANS")), runs[4].output));
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "ENOUGH" / "STATS.ANS")));
   // With the memory back, the next run goes as ever.
-  EXPECT_TRUE(ScreenShows(runs[1].screen, kUsageLines));
+  EXPECT_TRUE(ScreenShows(runs[5].screen, kUsageLines));
 }
 
 TEST_F(DosEndToEndTest, CriticalErrorsFailTheCallWithoutAQuestion) {
@@ -1236,6 +1275,53 @@ TEST_F(DosEndToEndTest, RunsWhereDosReportsVersion330) {
   EXPECT_EQ(ReadFileBytes(dos / "DATA" / "history.dat"), HistoryOf(365, SampleDay()));
   EXPECT_TRUE(ScreenShows(runs[2].screen, kUsageLines));
   EXPECT_EQ(NamesIn(dos / "EMPTY"), std::vector<std::string>{"HISTORY.DAT"});
+}
+
+TEST_F(DosEndToEndTest, RefusesADosBefore30WithOneLine) {
+  // DOS 2 lacks services the program calls (TRUENAME, CREATE NEW), and
+  // fails others in ways it cannot tell: the entry code says so and ends,
+  // with nothing set and nothing on disk.
+  DosSession dos;
+  StartOptions how;
+  if (Under(Emulator::dosbox)) {
+    dos.first("VER SET 2 11");
+  } else {
+    how.config = {"VERSION=2.11"};
+  }
+  dos.sampleHistoryIn("DATA");
+  dos.add(DosRun(" stats.ans").toFile().withSwitches("", 5));
+  dos.add(DosRun(" stats.ans", "EMPTY").withSwitches("", 5));
+  std::vector<DosRunResult> runs = dos.start(how);
+  ASSERT_EQ(runs.size(), 2u);
+  for (const DosRunResult& run : runs) EXPECT_EQ(run.screen.before.dosMajor, 2);
+  EXPECT_EQ(runs[0].output, "bbneat needs DOS 3.0 or later\r\n");
+  // On the screen, where the cursor was; nothing cleared.
+  const ScreenDump& screen = runs[1].screen;
+  ASSERT_TRUE(screen.recorded);
+  EXPECT_EQ(screen.characters.substr(10 * 80 + 5, 29), "bbneat needs DOS 3.0 or later");
+  EXPECT_EQ(screen.attributes, std::string(screen.attributes.size(), kProbePatternAttribute));
+  EXPECT_EQ(NamesIn(dos / "DATA"), std::vector<std::string>{"history.dat"});
+  EXPECT_TRUE(NamesIn(dos / "EMPTY").empty()) << "no HISTORY.DAT is made";
+  EXPECT_EQ(ReadFileBytes(dos / "DATA" / "history.dat"), HistoryOf(365, SampleDay()));
+}
+
+TEST_F(DosEndToEndTest, RunsOnA486) {
+  if (!Under(Emulator::freedos)) {
+    GTEST_SKIP() << "DOSBox emulates no CPU older than a 386 nor chooses a 486 by itself; "
+                    "the CPU test of the entry code is shown on qemu's 486";
+  }
+  // qemu emulates no CPU before the 486, so the refusal of a 286 or an 8086
+  // is held to 8086 code by bbneat.com.EntryCodeRunsOnAn8086; here the
+  // test must not refuse a CPU that has what the program needs.
+  DosSession dos;
+  StartOptions how;
+  how.cpu = "486";
+  dos.sampleHistoryIn("DATA");
+  dos.add(DosRun(" stats.ans").toFile());
+  std::vector<DosRunResult> runs = dos.start(how);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_TRUE(SameBytes(PlainText(BannerLines("Outputting: STATS.ANS")), runs[0].output));
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "DATA" / "STATS.ANS")));
 }
 
 TEST_F(DosEndToEndTest, TheClockDeviceIsRefusedAndTheTimeKept) {
