@@ -520,6 +520,46 @@ class DiskImage {
     std::sort(found.begin(), found.end());
     return found;
   }
+  // mattrib's letters for a file's attributes ("A  SH  "), or, given
+  // "+r" and the like, sets them.
+  std::string attributes(const std::string& path, const std::string& set = "") {
+    std::vector<std::string> words = {"mattrib", "-i", file_.string()};
+    for (std::size_t at = 0; at < set.size(); at += 3) words.push_back(set.substr(at, 2));
+    words.push_back("::" + path);
+    std::string listing = tool(words);
+    std::size_t end = listing.find("::");
+    return end == std::string::npos ? listing : listing.substr(0, end);
+  }
+  // Cuts the cluster chain of a file in the root directory after its first
+  // `kept` clusters, as a damaged FAT would (in every copy of the FAT12).
+  void cutChain(const std::string& entryName, int kept) {
+    std::string image = ReadFileBytes(file_);
+    auto get16 = [&](std::size_t at) {
+      return static_cast<unsigned char>(image[at]) | static_cast<unsigned char>(image[at + 1]) << 8;
+    };
+    std::size_t sector = get16(11), reserved = get16(14), fats = static_cast<unsigned char>(image[16]);
+    std::size_t perFat = get16(22), rootEntries = get16(17);
+    std::size_t root = (reserved + fats * perFat) * sector;
+    int cluster = -1;
+    for (std::size_t entry = root; entry < root + rootEntries * 32; entry += 32) {
+      if (image.compare(entry, 11, entryName) == 0) cluster = get16(entry + 26);
+    }
+    ASSERT_GE(cluster, 2) << entryName << " is not in the root directory";
+    auto entryAt = [&](std::size_t fat, int number) { return fat + number * 3 / 2; };
+    auto next = [&](int number) {
+      int pair = get16(entryAt(reserved * sector, number));
+      return number & 1 ? pair >> 4 : pair & 0xFFF;
+    };
+    for (int i = 1; i < kept; ++i) cluster = next(cluster);
+    for (std::size_t copy = 0; copy < fats; ++copy) {
+      std::size_t at = entryAt((reserved + copy * perFat) * sector, cluster);
+      int pair = get16(at);
+      pair = cluster & 1 ? (pair & 0x000F) | (0xFFF << 4) : (pair & 0xF000) | 0xFFF;
+      image[at] = static_cast<char>(pair & 0xFF);
+      image[at + 1] = static_cast<char>(pair >> 8);
+    }
+    WriteFileBytes(file_, image);
+  }
   // Takes every free byte with one file.
   void fill() {
     std::string listing = tool({"mdir", "-i", file_.string(), "::"});
@@ -1569,6 +1609,185 @@ TEST_F(DosEndToEndTest, TheConsoleNeverWritesIntoTheHistory) {
     EXPECT_EQ(ReadFileBytes(dos / directory / "history.dat"), HistoryOf(365, SampleDay())) << directory;
   }
   EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "DATA" / "STATS.ANS")));
+}
+
+// A read-only screen file is refused as DOS refuses it, where DOSBox's disk
+// image would let it be written; a hidden or system one is written and
+// keeps its attributes.
+TEST_F(DosDiskImageTest, TheScreenFilesAttributesAreKeptOnAnImage) {
+  DosSession dos;
+  DiskImage image(dos / "BOARD.IMG", 360);
+  image.makeDirectory("DATA");
+  image.put("DATA/HISTORY.DAT", HistoryOf(365, SampleDay()));
+  image.put("DATA/LOCKED.ANS", "yesterday's screen");
+  image.attributes("DATA/LOCKED.ANS", "+r +h");
+  image.put("DATA/HIDDEN.ANS", std::string(1500, 'o'));
+  image.attributes("DATA/HIDDEN.ANS", "+h +s");
+  const std::string locked = image.attributes("DATA/LOCKED.ANS");
+  const std::string hidden = image.attributes("DATA/HIDDEN.ANS");
+  dos.first("IMGMOUNT A C:\\BOARD.IMG -t floppy");
+  dos.add(DosRun(" locked.ans", "DATA").onDrive('A').toFile().withSwitches("/E /R", 3));
+  dos.add(DosRun(" hidden.ans", "DATA").onDrive('A').toFile().withSwitches("/E /R"));
+  std::vector<DosRunResult> runs = dos.start();
+  EXPECT_TRUE(SameBytes(PlainText(kUsageLines) +
+                            "Reason: cannot open A:\\DATA\\LOCKED.ANS for writing: access denied\r\n",
+                        runs[0].output));
+  EXPECT_TRUE(SameBytes(PlainText(BannerLines("Outputting: HIDDEN.ANS")), runs[1].output));
+  EXPECT_EQ(image.faults(), "");
+  EXPECT_EQ(image.get("DATA/LOCKED.ANS"), "yesterday's screen");
+  EXPECT_EQ(image.attributes("DATA/LOCKED.ANS"), locked);
+  std::optional<std::string> screen = image.get("DATA/HIDDEN.ANS");
+  ASSERT_TRUE(screen);
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), *screen));
+  EXPECT_EQ(image.attributes("DATA/HIDDEN.ANS"), hidden);
+}
+
+// The screen file that standard output is also sent to: on an image, where
+// it can only be emptied by making it anew, it is not deleted under the
+// shell's handle, whose writes would then land in freed clusters.
+TEST_F(DosDiskImageTest, AScreenFileHeldByStandardOutputIsNotDeleted) {
+  DosSession dos;
+  DiskImage image(dos / "BOARD.IMG", 360);
+  image.makeDirectory("DATA");
+  image.put("DATA/HISTORY.DAT", HistoryOf(365, SampleDay()));
+  const std::string yesterday(3002, 'o');
+  image.put("DATA/NEAT.ANS", yesterday);
+  dos.first("IMGMOUNT A C:\\BOARD.IMG -t floppy");
+  dos.add(DosRun(" a:\\data\\neat.ans", "DATA").onDrive('A').toFile(">A:\\DATA\\NEAT.ANS")
+              .withSwitches("/E", 3));
+  std::vector<DosRunResult> runs = dos.start();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(image.faults(), "");
+  std::optional<std::string> screen = image.get("DATA/NEAT.ANS");
+  ASSERT_TRUE(screen);
+  EXPECT_TRUE(screen->starts_with(yesterday)) << "yesterday's screen was deleted";
+  EXPECT_EQ(image.get("DATA/HISTORY.DAT"), HistoryOf(365, SampleDay()));
+}
+
+// A record that lies within the history's length but past its cluster
+// chain reads short without an error: the run fails at the history. On a
+// floppy image, IMGMOUNTed as A: under DOSBox, and as drive B: of qemu.
+TEST_F(DosEndToEndTest, AHistoryCutShortByItsFatFailsTheRun) {
+  if (!MTOOLS_FOUND) GTEST_SKIP() << "mtools or mkfs.fat is not installed (Debian: mtools, dosfstools)";
+  DosSession dos;
+  DiskImage image(dos / "BOARD.IMG", 360);
+  image.put("HISTORY.DAT", HistoryOf(365, SampleDay()));
+  image.put("NEAT.ANS", "yesterday's screen");
+  image.cutChain("HISTORY DAT", 8);
+  StartOptions how;
+  const char drive = Under(Emulator::dosbox) ? 'A' : 'B';
+  if (Under(Emulator::dosbox)) {
+    dos.first("IMGMOUNT A C:\\BOARD.IMG -t floppy");
+  } else {
+    how.driveB = "image=" + image.file().string();
+  }
+  dos.add(DosRun(" neat.ans", "").onDrive(drive).toFile().withSwitches("/E /R", 2));
+  std::vector<DosRunResult> runs = dos.start(how);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_TRUE(SameBytes(PlainText(kUsageLines) + "Reason: cannot read " + std::string(1, drive) +
+                            ":\\HISTORY.DAT: read fault\r\n",
+                        runs[0].output));
+  if (Under(Emulator::dosbox)) {
+    EXPECT_EQ(image.get("NEAT.ANS"), "") << "emptied, as for any history that cannot be read";
+  }
+}
+
+// Histories on DOSBox's disk images: two images, each with a history of
+// its own (DOSBox keeps one FAT sector in store for all images, and one
+// image's FAT led the other's file astray), and histories that fill their
+// last cluster (after a seek to such a file's end, DOSBox read from the
+// start of the next seek's sector). Each run shows its own latest day.
+TEST_F(DosDiskImageTest, HistoriesOnImagesGiveTheirOwnFigures) {
+  struct Case {
+    char drive;
+    const char* directory;
+    std::string history;
+  };
+  const std::string shorter = HistoryOf(123, AllFigures(1111, 123));
+  const std::string longer = HistoryOf(365, SampleDay());
+  // 512 and 1024 days: 23,040 and 46,080 bytes, whole clusters of the
+  // 1440 KB image (512 bytes) and of the 360 KB one (1,024).
+  const Case cases[] = {{'A', "", shorter},
+                        {'B', "DATA", longer},
+                        {'A', "", shorter},
+                        {'E', "FULL", HistoryOf(512, AllFigures(2222, 512))},
+                        {'D', "", HistoryOf(1024, AllFigures(3333, 1024))}};
+  DosSession dos;
+  DiskImage a(dos / "A.IMG", 1440);
+  DiskImage b(dos / "B.IMG", 1440);
+  DiskImage d(dos / "D.IMG", 360);
+  a.put("HISTORY.DAT", cases[0].history);
+  b.makeDirectory("DATA");
+  b.put("DATA/HISTORY.DAT", cases[1].history);
+  d.put("HISTORY.DAT", cases[4].history);
+  DiskImage e(dos / "E.IMG", 1440);
+  e.makeDirectory("FULL");
+  e.put("FULL/HISTORY.DAT", cases[3].history);
+  dos.first("IMGMOUNT A C:\\A.IMG -t floppy");
+  dos.first("IMGMOUNT B C:\\B.IMG -t floppy");
+  dos.first("IMGMOUNT E C:\\E.IMG -t floppy");
+  dos.first("IMGMOUNT D C:\\D.IMG -t floppy");
+  TemporaryDirectory linux;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    std::string name = std::string("N").append(std::to_string(i)).append(".ANS");
+    dos.add(DosRun(std::string(" c:\\").append(name), c.directory).onDrive(c.drive).toFile());
+    fs::path directory = linux / std::to_string(i);
+    WriteNewFile(directory / "history.dat", c.history);
+    RunOptions options;
+    options.arguments = {name};
+    options.directory = directory;
+    RunProgram(LINUX_BBNEAT, options);
+  }
+  std::vector<DosRunResult> runs = dos.start();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    std::string name = std::string("N").append(std::to_string(i)).append(".ANS");
+    EXPECT_TRUE(SameBytes(ReadFileBytes(linux / std::to_string(i) / name), ReadFileBytes(dos / name)))
+        << "run " << i << " on " << cases[i].drive << ": " << name;
+  }
+}
+
+// A drive of more than 4 GB free: DOSBox tells its free space in clusters
+// of up to 8 MB, 65535 of them, which no 32-bit product holds.
+TEST_F(DosEndToEndTest, ADriveWithMoreThan4GbFreeHasRoom) {
+  if (!Under(Emulator::dosbox)) GTEST_SKIP() << "needs DOSBox's MOUNT -size to make the drive";
+  DosSession dos;
+  dos.sampleHistoryIn("DATA");
+  fs::create_directories(dos / "BIG");
+  fs::create_directories(dos / "HUGE");
+  dos.first("MOUNT X " + (dos / "BIG").string() + " -size 8192,128,8192,4096");
+  dos.first("MOUNT Y " + (dos / "HUGE").string() + " -size 8192,255,65535,65535");
+  dos.add(DosRun(" x:\\neat.ans").toFile());
+  dos.add(DosRun(" y:\\neat.ans").toFile());
+  std::vector<DosRunResult> runs = dos.start();
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_TRUE(SameBytes(PlainText(BannerLines("Outputting: X:\\NEAT.ANS")), runs[0].output));
+  EXPECT_TRUE(SameBytes(PlainText(BannerLines("Outputting: Y:\\NEAT.ANS")), runs[1].output));
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "BIG" / "NEAT.ANS")));
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "HUGE" / "NEAT.ANS")));
+}
+
+// FreeDOS reports a drive with no disk while resolving the path (as a
+// general failure); that is the screen file's failure, as DOS's other disk
+// errors are.
+TEST_F(DosEndToEndTest, ADriveWithNoDiskIsTheScreenFilesFailure) {
+  if (Under(Emulator::dosbox)) {
+    GTEST_SKIP() << "DOSBox has no drive that can be left empty: an unmounted letter is an "
+                    "invalid drive";
+  }
+  DosSession dos;
+  dos.sampleHistoryIn("DATA");
+  dos.add(DosRun(" b:\\n.ans").toFile().withSwitches("/E /R", 3));
+  dos.add(DosRun(" b:n.ans").toFile().withSwitches("/E", 3));
+  StartOptions how;
+  how.driveB = "empty";
+  std::vector<DosRunResult> runs = dos.start(how);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_TRUE(SameBytes(PlainText(kUsageLines) +
+                            "Reason: cannot open B:\\N.ANS for writing: general failure\r\n",
+                        runs[0].output));
+  EXPECT_TRUE(SameBytes(PlainText(kUsageLines), runs[1].output));
+  EXPECT_EQ(NamesIn(dos / "DATA"), std::vector<std::string>{"history.dat"});
 }
 
 }  // namespace

@@ -11,6 +11,10 @@ namespace {
 std::uint16_t Dos(FileHandle file) { return static_cast<std::uint16_t>(file.value); }
 
 constexpr std::uint16_t kDiskFull = 39;
+constexpr std::uint16_t kReadFault = 0x1E;
+constexpr std::uint16_t kReadOnly = 0x01;
+// What a file made anew keeps of the old one's attributes.
+constexpr std::uint16_t kHiddenSystemArchive = 0x26;
 
 // DOS's error codes and their names, as DOS has them in its messages: a
 // code's byte, then its name, each ended by a NUL.
@@ -82,8 +86,24 @@ bool DosFileSystem::resolve(std::string_view path, std::string_view, PathText& a
   r.ax = 0x6000;  // TRUENAME
   r.si = Near(name.text());
   r.di = Near(canonical);
-  if (IntCall(0x21, r).carry()) return false;
+  bbneat_critical_error = 0;
+  Registers out = IntCall(0x21, r);
   absolutePath.clear();
+  if (out.carry()) {
+    // A drive with no disk, or one that cannot be read, is the screen
+    // file's failure, as it is when the open meets it: the path is taken
+    // as given, and its open fails with DOS's code without asking again.
+    std::uint16_t critical = bbneat_critical_error != 0 ? bbneat_critical_error
+                             : out.ax >= kWriteProtected && out.ax <= kGeneralFailure ? out.ax
+                                                                                      : 0;
+    if (critical == 0) return false;
+    unopenable_ = critical;
+    for (const char* c = name.text(); *c != '\0'; ++c) {
+      if (!absolutePath.push_back(*c)) return false;
+    }
+    unopenableName_ = absolutePath;
+    return true;
+  }
   for (std::size_t i = 0; i < sizeof canonical && canonical[i] != '\0'; ++i) {
     if (!absolutePath.push_back(canonical[i])) return false;
   }
@@ -131,7 +151,20 @@ std::optional<FileIdentity> DosFileSystem::identity(FileHandle file) {
 OpenResult DosFileSystem::open(const PathText& absolutePath, FileAccess access,
                                bool createWhenMissing) {
   DosPath name(absolutePath);
+  if (unopenable_ != 0 && std::string_view(absolutePath) == std::string_view(unopenableName_)) {
+    unreported_ = unopenable_;
+    return {};
+  }
   std::uint8_t mode = access == FileAccess::readOnly ? kReadDenyNone : kWriteDenyNone;
+  // DOSBox writes a read-only file on a disk image as any other; a DOS
+  // refuses it.
+  DosResult<std::uint16_t> attributes = Attributes(name);
+  if (access == FileAccess::writeOnly && attributes && (*attributes.value & kReadOnly)) {
+    unreported_ = kAccessDenied;
+    OpenResult refused;
+    refused.status = OpenStatus::accessDenied;
+    return refused;
+  }
   OpenResult result = OpenOrCreate(name, mode, createWhenMissing);
   if (result.status == OpenStatus::opened) opened_ = OpenFile{Dos(result.handle), name};
   return result;
@@ -153,7 +186,7 @@ bool IsDirectory(const DosPath& path) {
 }  // namespace
 
 OpenResult DosFileSystem::OpenOrCreate(const DosPath& name, std::uint8_t mode,
-                                       bool createWhenMissing) {
+                                       bool createWhenMissing, std::uint16_t attributes) {
   DosResult<std::uint16_t> handle = OpenHandle(name, mode);
   if (handle || handle.error != kFileNotFound || !createWhenMissing) return Opened(handle);
   if (IsDirectory(name)) {
@@ -162,7 +195,7 @@ OpenResult DosFileSystem::OpenOrCreate(const DosPath& name, std::uint8_t mode,
   }
   // Created on its own first and then opened as any existing file, since
   // creating gives a handle for reading and writing that nobody may share.
-  DosResult<std::uint16_t> created = CreateNewFile(name);
+  DosResult<std::uint16_t> created = CreateNewFile(name, attributes);
   if (created) {
     CloseHandle(*created.value);
   } else if (created.error != kFileExists) {  // someone else's new file does as well
@@ -173,17 +206,52 @@ OpenResult DosFileSystem::OpenOrCreate(const DosPath& name, std::uint8_t mode,
 
 std::optional<FileSize> DosFileSystem::length(FileHandle file) { return LengthOf(Dos(file)); }
 
+namespace {
+
+// DOSBox keeps one FAT sector in store for all its disk images, so one
+// image's FAT can lead a file of another astray: asked for a drive's free
+// space, DOSBox reads that drive's whole FAT.
+void ReadFatAfresh(std::uint16_t handle) {
+  DosResult<std::uint16_t> info = DeviceInformation(handle);
+  if (info && !(*info.value & kIsDevice)) {
+    DosCallOnly(0x3600, 0, 0, static_cast<std::uint8_t>((*info.value & 0x3F) + 1));
+  }
+}
+
+}  // namespace
+
 std::optional<std::size_t> DosFileSystem::readAt(FileHandle file, FileSize offset,
                                                  std::span<std::uint8_t> into) {
-  if (!SeekHandle(Dos(file), 0, offset)) return std::nullopt;
+  std::uint16_t handle = Dos(file);
+  ReadFatAfresh(handle);
+  // Once a seek has reached the end of a file that fills its last cluster
+  // (as asking the length does), DOSBox's disk images read from the start
+  // of the sector that the next seek lands in: the read starts at a sector's
+  // start, and the bytes before the offset are read past.
+  FileSize at = offset & ~FileSize{511};
+  if (!SeekHandle(handle, 0, at)) return std::nullopt;
+  std::size_t skip = offset - at;
   std::size_t done = 0;
   while (done < into.size()) {
-    std::size_t wanted = into.size() - done;
+    std::size_t wanted = skip != 0 ? (skip < into.size() ? skip : into.size()) : into.size() - done;
     auto count = static_cast<std::uint16_t>(wanted < 0x8000 ? wanted : 0x8000);
-    DosResult<std::uint16_t> read = ReadHandle(Dos(file), into.data() + done, count);
+    DosResult<std::uint16_t> read = ReadHandle(handle, into.data() + (skip != 0 ? 0 : done), count);
     if (!read) return std::nullopt;
     if (*read.value == 0) break;  // the end of the file
-    done += *read.value;
+    if (skip != 0) {
+      skip -= *read.value;
+    } else {
+      done += *read.value;
+    }
+  }
+  // Short of the file's length, a read has met a broken cluster chain:
+  // no other program runs to shrink the file meanwhile.
+  if (done < into.size()) {
+    std::optional<std::uint32_t> length = LengthOf(handle);
+    if (!length || offset + into.size() <= *length) {
+      unreported_ = kReadFault;
+      return std::nullopt;
+    }
   }
   return done;
 }
@@ -212,11 +280,40 @@ bool DosFileSystem::cutTo(FileHandle file, FileSize length) {
   return Recreate(*opened_);
 }
 
+namespace {
+
+// Whether another handle of the program (standard output sent to the file
+// by the shell's >>, say) may hold the file: a disk file of the same length
+// on the same drive. Deleted under such a handle, the file's clusters would
+// go on taking that handle's writes after they are freed.
+bool HeldByAnotherHandle(std::uint16_t own) {
+  DosResult<std::uint16_t> ownInfo = DeviceInformation(own);
+  std::optional<std::uint32_t> ownLength = LengthOf(own);
+  if (!ownInfo || !ownLength) return true;
+  for (std::uint16_t handle = 0; handle < 20; ++handle) {
+    DosResult<std::uint16_t> info = DeviceInformation(handle);
+    if (handle == own || !info || (*info.value & kIsDevice) ||
+        ((*info.value ^ *ownInfo.value) & 0x3F) != 0) {
+      continue;
+    }
+    std::optional<std::uint32_t> length = LengthOf(handle);
+    if (!length || *length == *ownLength) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool DosFileSystem::Recreate(const OpenFile& file) {
+  // Made anew with the attributes it had, but for read-only, which the open
+  // has refused already.
+  DosResult<std::uint16_t> attributes = Attributes(file.name);
+  if (!attributes || HeldByAnotherHandle(file.handle)) return false;
   // Deleted rather than created over: DOSBox keeps the clusters of a file
   // created over, and the disk loses them.
   if (!CloseHandle(file.handle) || !DeleteFile(file.name)) return false;
-  OpenResult reopened = OpenOrCreate(file.name, kWriteDenyNone, true);
+  OpenResult reopened =
+      OpenOrCreate(file.name, kWriteDenyNone, true, *attributes.value & kHiddenSystemArchive);
   if (reopened.status != OpenStatus::opened) return false;
   bool moved = static_cast<bool>(ForceDuplicate(Dos(reopened.handle), file.handle));
   CloseHandle(Dos(reopened.handle));

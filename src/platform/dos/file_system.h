@@ -52,11 +52,15 @@ class DosFileSystem final : public FileSystem {
     std::uint16_t handle;
     DosPath name;
   };
-  OpenResult OpenOrCreate(const DosPath& name, std::uint8_t mode, bool createWhenMissing);
+  OpenResult OpenOrCreate(const DosPath& name, std::uint8_t mode, bool createWhenMissing,
+                          std::uint16_t attributes = 0);
   bool Recreate(const OpenFile& file);
 
   std::optional<OpenFile> opened_;
   std::uint16_t unreported_ = 0;
+  // A path that a critical error kept from being resolved, and DOS's code.
+  PathText unopenableName_;
+  std::uint16_t unopenable_ = 0;
 };
 
 }  // namespace bbneat::dos

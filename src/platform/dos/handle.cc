@@ -34,8 +34,8 @@ DosResult<std::uint16_t> OpenHandle(const DosPath& path, std::uint8_t mode) {
   return HandleCall(Word(0x3D, mode), 0, 0, Near(path.text()));
 }
 
-DosResult<std::uint16_t> CreateNewFile(const DosPath& path) {
-  return HandleCall(0x5B00, 0, 0, Near(path.text()));
+DosResult<std::uint16_t> CreateNewFile(const DosPath& path, std::uint16_t attributes) {
+  return HandleCall(0x5B00, 0, attributes, Near(path.text()));
 }
 
 DosResult<std::uint16_t> CreateOrTruncate(const DosPath& path) {
@@ -106,8 +106,10 @@ std::uint32_t RoomOnDisk(std::uint16_t handle) {
     return kNoLimit;
   }
   // The rest of the file's own clusters past the position, and the free
-  // ones (at most 65535 of 64 KB: it fits in 32 bits).
+  // ones: DOSBox tells of clusters of up to 8 MB, so the sum may not fit
+  // in 32 bits, and room that does not fit is room enough.
   std::uint32_t rest = *end.value - *position.value + (cluster - *end.value % cluster) % cluster;
+  if (disk.bx > (kNoLimit - rest) / cluster) return kNoLimit;
   return rest + disk.bx * cluster;
 }
 

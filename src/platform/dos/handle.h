@@ -16,6 +16,8 @@ inline constexpr std::uint16_t kFileNotFound = 2;
 inline constexpr std::uint16_t kPathNotFound = 3;
 inline constexpr std::uint16_t kAccessDenied = 5;
 inline constexpr std::uint16_t kInvalidHandle = 6;
+inline constexpr std::uint16_t kWriteProtected = 0x13;
+inline constexpr std::uint16_t kGeneralFailure = 0x1F;
 inline constexpr std::uint16_t kFileExists = 0x50;
 
 // A DOS result: the value the call gave, or its error code.
@@ -45,8 +47,8 @@ inline constexpr std::uint8_t kWriteDenyNone = 0x41;
 inline constexpr std::uint8_t kReadWrite = 0x02;
 
 DosResult<std::uint16_t> OpenHandle(const DosPath& path, std::uint8_t mode);
-// Creates the file, empty, with no attribute set; fails when it exists.
-DosResult<std::uint16_t> CreateNewFile(const DosPath& path);
+// Creates the file, empty, with the attributes; fails when it exists.
+DosResult<std::uint16_t> CreateNewFile(const DosPath& path, std::uint16_t attributes = 0);
 // Replaces the file with an empty one (for the test helper's dumps).
 DosResult<std::uint16_t> CreateOrTruncate(const DosPath& path);
 bool CloseHandle(std::uint16_t handle);

@@ -77,7 +77,9 @@ bbneat_ignore_break:
         iret
 
 /* Critical errors (INT 24h): drive not ready, write-protected disk, read
-   fault. AL=3 answers "fail" where DOS allows it (AH bit 3): the DOS call
+   fault. The error is kept for the program, as DOS's extended error code
+   (its low byte 13h and up; the upper byte of DI is DOS's, which no DOS is
+   known to set). AL=3 answers "fail" where DOS allows it (AH bit 3): the DOS call
    in progress returns an error to the program and nobody is asked "Abort,
    Retry, Fail?". Elsewhere "abort" (AL=2) is the one answer that neither
    waits nor goes on past the error, and DOS ends the program at once,
@@ -86,6 +88,10 @@ bbneat_ignore_break:
    apart from the rest of its services, so it may be called from here. */
         .globl  bbneat_fail_critical_error
 bbneat_fail_critical_error:
+        pushw   %di                     /* DI: the error, 0 to 0Ch */
+        addw    $0x13, %di              /* as DOS's extended error code */
+        movw    %di, %cs:bbneat_critical_error
+        popw    %di
         movb    $3, %al
         testb   $0x08, %ah
         jnz     1f
@@ -103,6 +109,9 @@ bbneat_fail_critical_error:
 saved_esp:
         .long   0
 saved_ss:
+        .word   0
+        .globl  bbneat_critical_error
+bbneat_critical_error:
         .word   0
         .globl  bbneat_break_checking_found
 bbneat_break_checking_found:

@@ -80,6 +80,10 @@ void VideoCallOnly(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
 extern "C" const char bbneat_ignore_break[];
 extern "C" const char bbneat_fail_critical_error[];
 
+// The last critical error that DOS met, as its extended error code (15h:
+// drive not ready); 0 until one comes.
+extern "C" std::uint16_t bbneat_critical_error;
+
 // The break-checking setting found at the start of the run, for every
 // ending to put back.
 extern "C" std::uint8_t bbneat_break_checking_found;
