@@ -89,6 +89,7 @@ bool DosFileSystem::resolve(std::string_view path, std::string_view, PathText& a
   bbneat_critical_error = 0;
   Registers out = IntCall(0x21, r);
   absolutePath.clear();
+  unopenable_ = 0;
   if (out.carry()) {
     // A drive with no disk, or one that cannot be read, is the screen
     // file's failure, as it is when the open meets it: the path is taken
@@ -101,7 +102,6 @@ bool DosFileSystem::resolve(std::string_view path, std::string_view, PathText& a
     for (const char* c = name.text(); *c != '\0'; ++c) {
       if (!absolutePath.push_back(*c)) return false;
     }
-    unopenableName_ = absolutePath;
     return true;
   }
   for (std::size_t i = 0; i < sizeof canonical && canonical[i] != '\0'; ++i) {
@@ -151,7 +151,7 @@ std::optional<FileIdentity> DosFileSystem::identity(FileHandle file) {
 OpenResult DosFileSystem::open(const PathText& absolutePath, FileAccess access,
                                bool createWhenMissing) {
   DosPath name(absolutePath);
-  if (unopenable_ != 0 && std::string_view(absolutePath) == std::string_view(unopenableName_)) {
+  if (unopenable_ != 0) {
     unreported_ = unopenable_;
     return {};
   }
