@@ -50,9 +50,10 @@ class RecordingFileSystem final : public FileSystem {
   }
   OpenResult open(const PathText& absolutePath, FileAccess access, bool) override {
     opened.emplace_back(absolutePath.view());
-    Require(access == FileAccess::writeOnly, "the screen file is opened for writing");
-    return {OpenStatus::refused, {}, false};
+    Require(access != FileAccess::readOnly, "the screen file is opened for writing");
+    return {OpenStatus::refused, {}, FileKind::other};
   }
+  bool lockForRewrite(FileHandle) override { return UsedHandle(), false; }
 
   // Every open is refused, so the run never holds a handle to use.
   std::optional<FileIdentity> identity(FileHandle) override { return UsedHandle(), std::nullopt; }
@@ -201,9 +202,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "nothing but letter case changes in the path");
 
   fuzz::RecordingFileSystem files(fuzz::board->files);
-  PathText absolutePath;
+  KnownFile screen;
   bool refused = !OpenScreenFile(files, outputPath, typed, fuzz::board->history->heldFile(),
-                                 absolutePath);
+                                 fuzz::board->history->bytesRead(), screen);
   Require(refused, "every open is refused here, so the run fails");
   Require(files.opened.size() <= 1, "the screen file is opened at most once");
   if (fuzz::IsRefusedName(outputPath)) {

@@ -72,7 +72,11 @@ class FuzzedFileSystem final : public FileSystem {
     Require(access == FileAccess::readOnly, "the history is opened for reading only");
     Require(!open_, "the history is opened once");
     open_ = true;
-    return {OpenStatus::opened, kHandle, true};
+    return {OpenStatus::opened, kHandle, FileKind::regular};
+  }
+  bool lockForRewrite(FileHandle) override {
+    Require(false, "the history is never locked");
+    return false;
   }
 
   std::optional<FileIdentity> identity(FileHandle file) override {

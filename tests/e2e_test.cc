@@ -741,12 +741,19 @@ TEST_F(EndToEndTest, TheConsoleNeverWritesIntoTheHistory) {
     std::vector<std::string> arguments;
     bool outputIsHistory, appends;
     Output otherwise = Output::pipe;
+    const char* switches = nullptr;  // BBNEAT, when set
   };
+  const std::string longLine(127, 'x');
   for (const Case& c : std::vector<Case>{
            {">>history.dat, banner", {"stats.ans"}, true, true},
            {">>history.dat, usage screen", {}, true, true},
            {"1<>history.dat, banner", {"stats.ans"}, true, false},
            {"2>>history.dat, escaped failure", {"stats.ans"}, false, true, Output::closedPipe},
+           {">>history.dat, help", {"--help"}, true, true},
+           {">>history.dat, version", {"--version"}, true, true},
+           {">>history.dat, unknown switch", {"stats.ans"}, true, true, Output::pipe, "/Q"},
+           {">>history.dat, a 127-character line", {longLine}, true, true},
+           {"1<>history.dat, usage screen", {"nowhere/stats.ans"}, true, false},
        }) {
     SCOPED_TRACE(c.label);
     TemporaryDirectory board;
@@ -756,15 +763,33 @@ TEST_F(EndToEndTest, TheConsoleNeverWritesIntoTheHistory) {
     options.arguments = c.arguments;
     options.directory = board.path();
     options.output = c.otherwise;
+    if (c.switches != nullptr) options.environment = {std::string("BBNEAT=") + c.switches};
     (c.outputIsHistory ? options.outputTo : options.errorTo) =
         Redirection{board / "history.dat", c.appends};
     ProcessResult result = RunProgram(BBNEAT_BINARY, options);
     ASSERT_TRUE(result.launched) << result.whyNotLaunched;
-    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.exitStatus, c.switches != nullptr ? 1 : 0);
     ExpectUnchanged(history, board / "history.dat");
-    if (!c.arguments.empty()) {
+    if (c.arguments == std::vector<std::string>{"stats.ans"} && c.switches == nullptr) {
       EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(board / "STATS.ANS")));
     }
+  }
+}
+
+// "> NEAT.ANS" or ">> NEAT.ANS" beside the screen file of that name: the
+// file holds the screen alone, and the console's text is dropped.
+TEST_F(EndToEndTest, TheConsoleNeverWritesIntoTheScreenFile) {
+  writeSampleHistory();
+  for (bool appends : {false, true}) {
+    SCOPED_TRACE(appends ? ">>NEAT.ANS" : ">NEAT.ANS");
+    if (appends) WriteFileBytes(dir / "NEAT.ANS", "yesterday's screen, " + std::string(900, 'y'));
+    RunOptions options;
+    options.arguments = {"neat.ans"};
+    options.directory = dir.path();
+    options.outputTo = Redirection{dir / "NEAT.ANS", appends};
+    launch(options);
+    EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dir / "NEAT.ANS")));
+    fs::remove(dir / "NEAT.ANS");
   }
 }
 
@@ -903,7 +928,7 @@ TEST_F(SwitchesTest, TheReasonLineNamesThePathAndTheSystemsWords) {
            {{"nowhere/stats.ans"},
             "Reason: cannot open " + d + "/NOWHERE/STATS.ANS for writing: No such file or directory"},
            {{"HISTORY.DAT"}, "Reason: " + d + "/history.dat is the history file"},
-           {{"/dev/full"}, "Reason: cannot write /dev/full: No space left on device"},
+           {{"/dev/full"}, "Reason: /dev/full is a device that cannot take a screen"},
        }) {
     ProcessResult result = runWith("/R", c.arguments);
     EXPECT_TRUE(result.standardOutput.starts_with(kUsageText)) << Visible(result.standardOutput);
@@ -968,6 +993,125 @@ TEST_F(PermissionTest, AReadOnlyScreenFileIsTheScreenFilesFailureWithItsReason) 
                             " for writing: Permission denied\r\n",
                         result.standardOutput));
   EXPECT_EQ(ReadFileBytes(dir / "STATS.ANS"), "kept");
+}
+
+// A view of the history that numbers its files anew shows another identity:
+// here the kernel's overlay after the board's write has copied the history
+// up, its merged view showing the lower file's number and the upper layer
+// its own. Run from either side naming the other, the history is never
+// written.
+TEST_F(EndToEndTest, TheHistoryCopiedUpInAnOverlayIsNeverWritten) {
+  struct Case {
+    const char* label;
+    const char* runIn;
+    const char* names;
+  };
+  for (const Case& c : {Case{"in the merged view, naming the upper layer", "view", "upper"},
+                        Case{"in the upper layer, naming the merged view", "upper", "view"}}) {
+    SCOPED_TRACE(c.label);
+    TemporaryDirectory board;
+    for (const char* name : {"lower", "upper", "work", "view"}) fs::create_directory(board / name);
+    WriteFileBytes(board / "lower" / "history.dat", HistoryOf(365, SampleDay()));
+    RunOptions options;
+    options.arguments = {(board / c.names / "history.dat").string()};
+    options.directory = board / c.runIn;
+    options.overlay = OverlayMount{board / "lower", board / "upper", board / "work", board / "view",
+                                   {board / "view" / "history.dat"}};
+    options.environment = {"BBNEAT=/E /R"};
+    ProcessResult result = RunProgram(BBNEAT_BINARY, options);
+    if (!result.launched) GTEST_SKIP() << result.whyNotLaunched;
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.standardOutput.find("holds the history (a view or a copy of it)"),
+              std::string::npos)
+        << Visible(result.standardOutput);
+    EXPECT_TRUE(ReadFileBytes(board / "upper" / "history.dat") == HistoryOf(365, SampleDay()));
+  }
+}
+
+// Two runs at once on one screen file (a scheduled one and the sysop's, two
+// nodes) write one after the other: the file always holds one whole screen.
+TEST_F(EndToEndTest, TwoRunsAtOnceLeaveOneWholeScreen) {
+  for (const char* name : {"a", "b"}) fs::create_directory(dir / name);
+  WriteFileBytes(dir / "a" / "history.dat", HistoryOf(365, SampleDay()));
+  DayFigures widest;
+  widest.dayCount = 2;
+  widest.activityMinutes = widest.newUsers = widest.email = widest.uploadK = widest.downloadK = -32768;
+  WriteFileBytes(dir / "b" / "history.dat", HistoryOf(2, widest));
+  fs::path screen = dir / "NEAT.ANS";
+  auto runIn = [&](const char* board) {
+    RunOptions options;
+    options.arguments = {screen.string()};
+    options.directory = dir / board;
+    options.environment = {"BBNEAT=/E"};
+    return RunProgram(BBNEAT_BINARY, options);
+  };
+  runIn("a");
+  const std::string shortScreen = ReadFileBytes(screen);
+  runIn("b");
+  const std::string longScreen = ReadFileBytes(screen);
+  ASSERT_EQ(shortScreen.size(), 760u);
+  ASSERT_EQ(longScreen.size(), 771u);
+  int torn = 0;
+  for (int pair = 0; pair < 400 && torn == 0; ++pair) {
+    ProcessResult results[2];
+    std::thread second([&] { results[1] = runIn(pair % 2 ? "a" : "b"); });
+    results[0] = runIn(pair % 2 ? "b" : "a");
+    second.join();
+    std::string held = ReadFileBytes(screen);
+    if (held != shortScreen && held != longScreen) {
+      ++torn;
+      ADD_FAILURE() << "pair " << pair << " left " << held.size() << " bytes: " << Visible(held);
+    }
+    for (const ProcessResult& result : results) EXPECT_EQ(result.exitStatus, 0);
+  }
+}
+
+// A screen file that is a pipe whose reader reads nothing fails within a
+// few seconds, with the screen file's status; and a termination request
+// ends such a run at once, as no cut is waiting to be made good.
+TEST_F(EndToEndTest, APipeWhoseReaderNeverReadsFailsInAFewSeconds) {
+  writeSampleHistory();
+  fs::path pipe = dir / "pipe.ans";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+  int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int filler = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ASSERT_GE(filler, 0);
+  const std::string block(512, 'f');
+  while (::write(filler, block.data(), block.size()) > 0) {
+  }
+  ::close(filler);
+  RunOptions options;
+  options.arguments = {"pipe.ans"};
+  options.directory = dir.path();
+  options.environment = {"BBNEAT=/E /R"};
+  options.secondsAllowed = 60;  // the hang guard; the run itself gives up far sooner
+  ProcessResult waited = RunProgram(BBNEAT_BINARY, options);
+  EXPECT_FALSE(waited.timedOut);
+  EXPECT_EQ(waited.exitStatus, 3);
+  EXPECT_NE(waited.standardOutput.find("Reason: cannot write " + pipe.string()), std::string::npos)
+      << Visible(waited.standardOutput);
+  options.whileRunning = [&](int pid) {
+    EXPECT_TRUE(WaitFor([&] { return HoldsOpen(pid, pipe, /*forWriting=*/true); }));
+    ::kill(pid, SIGTERM);
+  };
+  ProcessResult ended = RunProgram(BBNEAT_BINARY, options);
+  EXPECT_EQ(ended.endingSignal, SIGTERM) << "the request to end the run was held";
+  ::close(reader);
+}
+
+// What a name reaches is told by the opened handle: a terminal, a printer
+// or the null device takes a screen; a device that is none of these (a
+// memory, port or zero device) is never written. /dev/zero stands in for
+// the dangerous ones, as it is safe to open.
+TEST_F(SwitchesTest, OnlyDevicesMadeForTextTakeTheScreen) {
+  writeSampleHistory();
+  ProcessResult zero = runWith("/E /R", {"/dev/zero"});
+  EXPECT_EQ(zero.exitStatus, 3);
+  EXPECT_EQ(reasonLine(zero), "Reason: /dev/zero is a device that cannot take a screen");
+  ProcessResult null = runWith("/E /R", {"/dev/null"});
+  EXPECT_EQ(null.exitStatus, 0);
+  EXPECT_NE(null.standardOutput.find("Outputting: /DEV/NULL\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -72,9 +72,11 @@ TEST_F(RunTest, KeepsTheOrderOfItsSteps) {
   for (const std::string& entry : fs.log) steps.push_back(entry.substr(0, entry.rfind(' ')));
   EXPECT_EQ(steps, (std::vector<std::string>{
                        "open /data/history.dat",      // history first
+                       "read /data/history.dat 0",    //   its first record, to know it by
                        "open /data/STATS.ANS",        // then the screen file
                        "create",                      //   which was missing
-                       "read /data/history.dat 16380",  // one record
+                       "lock",                        //   one run at a time rewrites it
+                       "read /data/history.dat 16380",  // the latest record
                        "close",                       // history closed before any write
                        "hold",                        // no ending until the screen is whole
                        "cut /data/STATS.ANS",
@@ -232,7 +234,9 @@ TEST_F(RunTest, KeepsTheConsolesTextOutOfTheHistory) {
     freshFs.addFile(kHistory, history);
     freshConsole.outputIdentity = freshFs.files.at(kHistory)->identity;
     RunBbneat(freshConsole, freshFs, Invoked("stats.ans"));
-    EXPECT_EQ(freshConsole.keptOutOf, freshConsole.outputIdentity);
+    ASSERT_FALSE(freshConsole.keptOutOf.empty());
+    EXPECT_EQ(freshConsole.keptOutOf.front().identity, freshConsole.outputIdentity);
+    EXPECT_EQ(freshConsole.keptOutOf.front().transcriptLength, 0u) << "kept out too late";
     std::string text = freshConsole.transcript;  // without the screen's clearing and colours
     for (std::size_t open; (open = text.find('{')) != std::string::npos;) {
       text.erase(open, text.find('}', open) + 1 - open);
@@ -242,8 +246,10 @@ TEST_F(RunTest, KeepsTheConsolesTextOutOfTheHistory) {
   }
   fs.refusedPaths.insert(kHistory);  // it cannot be opened, yet it is known
   fs.addFile(kHistory, "");
+  console.outputPath = kHistory;
   run("stats.ans");
-  EXPECT_EQ(console.keptOutOf, fs.files.at(kHistory)->identity);
+  ASSERT_FALSE(console.keptOutOf.empty());
+  EXPECT_EQ(console.keptOutOf.back().identity, fs.files.at(kHistory)->identity);
 }
 
 Invocation WithSwitches(std::string_view raw, std::string_view switches) {
@@ -347,8 +353,8 @@ TEST_F(RunTest, KeepingTheBulletinAFailingHistoryLeavesTheScreenFileAsItWas) {
   EXPECT_TRUE(SameBytes(testing::ExpectedSampleScreen(), fs.bytesOf(kScreen)));
   std::vector<std::string> steps;
   for (const std::string& entry : fs.log) steps.push_back(entry.substr(0, entry.find(' ')));
-  EXPECT_EQ(steps, (std::vector<std::string>{"open", "read", "open", "create", "close", "hold", "cut",
-                                             "write", "close"}))
+  EXPECT_EQ(steps, (std::vector<std::string>{"open", "read", "read", "open", "create", "lock",
+                                             "close", "hold", "cut", "write", "close"}))
       << "the day is read before the screen file is opened";
 }
 
@@ -386,6 +392,33 @@ TEST_F(RunTest, TheReasonLineTellsWhatFailed) {
          fs.errorCode = 28;
        },
        "cannot write /data/STATS.ANS: system error 28"},
+      {"stats.ans",
+       [&](testing::FakeFileSystem& fs) {
+         sample(fs);
+         fs.lockedPaths.insert(kScreen);
+         fs.errorCode = 11;
+       },
+       "cannot lock /data/STATS.ANS against another run: system error 11"},
+      {"stats.ans",
+       [&](testing::FakeFileSystem& fs) {
+         sample(fs);
+         fs.addFile(kScreen, "")->kind = FileKind::other;
+       },
+       "/data/STATS.ANS is a device that cannot take a screen"},
+      {"stats.ans",
+       [&](testing::FakeFileSystem& fs) {
+         sample(fs);
+         fs.addView(kScreen, kHistory, FileIdentity{7, 77});
+       },
+       "/data/STATS.ANS holds the history (a view or a copy of it)"},
+      {"stats.ans",
+       [&](testing::FakeFileSystem& fs) {
+         sample(fs);
+         fs.addFile(kScreen, std::string(800, 'o'));
+         fs.deniedAccess[kScreen] = {FileAccess::readWrite};
+         fs.errorCode = 9;
+       },
+       "cannot read /data/STATS.ANS to tell it from the history: system error 9"},
   };
   for (const Case& c : cases) {
     testing::FakeConsole freshConsole;
@@ -416,6 +449,110 @@ TEST_F(RunTest, HelpAndVersionTouchNothing) {
   // Where "/?" asks programs nothing, it is a path, and refused as one.
   EXPECT_EQ(RunBbneat(console, fs, Invoked("/?")), 0);
   EXPECT_TRUE(showedUsage());
+}
+
+// A view of the history that shows an identity of its own (a union or
+// overlay mount, a FUSE file system) is told by its bytes, whatever the
+// history holds, and neither cut nor written; so is a copy of the history.
+// A screen file that may only be written is told by them only when it is
+// too short to hold them.
+TEST_F(RunTest, AFileHoldingTheHistorysBytesIsNeverCutOrWritten) {
+  struct Case {
+    const char* label;
+    std::string history;
+    std::function<void(testing::FakeFileSystem&)> screenFile;
+    int status;  // with /E
+  };
+  const std::string year = testing::HistoryOf(365, testing::SampleDay());
+  auto view = [](testing::FakeFileSystem& fs) { fs.addView(kScreen, kHistory, FileIdentity{7, 77}); };
+  const Case cases[] = {
+      {"a view of a year", year, view, 1},
+      {"a view of one day", testing::HistoryOf(1, testing::SampleDay()), view, 1},
+      {"a view of a history without a day", std::string(30, 'h'), view, 2},
+      {"a view of a history of too many days", std::string(1474560, 'h'), view, 2},
+      {"a copy", year, [&](testing::FakeFileSystem& fs) { fs.addFile(kScreen, year); }, 1},
+      {"write-only, long enough to be the history", year,
+       [](testing::FakeFileSystem& fs) {
+         fs.addFile(kScreen, std::string(800, 'o'));
+         fs.deniedAccess[kScreen] = {FileAccess::readWrite};
+       }, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    testing::FakeConsole freshConsole;
+    testing::FakeFileSystem freshFs;
+    freshFs.addFile(kHistory, c.history);
+    c.screenFile(freshFs);
+    const std::string screenBefore = freshFs.bytesOf(kScreen);
+    EXPECT_EQ(RunBbneat(freshConsole, freshFs, WithSwitches("stats.ans", "/E")), c.status);
+    EXPECT_EQ(freshFs.bytesOf(kHistory), c.history);
+    EXPECT_EQ(freshFs.bytesOf(kScreen), screenBefore);
+    for (const std::string& entry : freshFs.log) {
+      EXPECT_FALSE(entry.starts_with("cut ") || entry.starts_with("write ")) << entry;
+    }
+    EXPECT_EQ(freshFs.openHandles(), 0);
+  }
+  // Write-only and short: nothing the history holds could be in it. Nor
+  // in a file whose first record is another's.
+  for (std::string old : {std::string("old"), "x" + year}) {
+    testing::FakeConsole freshConsole;
+    testing::FakeFileSystem freshFs;
+    freshFs.addFile(kHistory, year);
+    freshFs.addFile(kScreen, old);
+    if (old == "old") freshFs.deniedAccess[kScreen] = {FileAccess::readWrite};
+    EXPECT_EQ(RunBbneat(freshConsole, freshFs, WithSwitches("stats.ans", "/E")), 0);
+    EXPECT_TRUE(SameBytes(testing::ExpectedSampleScreen(), freshFs.bytesOf(kScreen)));
+  }
+}
+
+// Whatever path the run takes, the console is told which files to keep its
+// text out of before the first byte of its text: the help, the version, an
+// unknown switch and a command line too long never reach a ">>history.dat".
+TEST_F(RunTest, TheConsoleKeepsItsTextOutOfTheRunsFilesFromTheFirstByte) {
+  struct Case {
+    std::string raw;
+    const char* switches;
+  };
+  for (const Case& c : {Case{"--help", ""}, Case{"--version", ""}, Case{"stats.ans", "/Q"},
+                        Case{std::string(127, 'x'), ""}, Case{"", ""}, Case{"stats.ans", ""}}) {
+    SCOPED_TRACE(c.raw.substr(0, 20) + " BBNEAT=" + c.switches);
+    testing::FakeConsole freshConsole;
+    testing::FakeFileSystem freshFs;
+    freshFs.addFile(kHistory, testing::HistoryOf(2, testing::SampleDay()));
+    freshConsole.outputPath = kHistory;  // a view: its identity tells nothing
+    RunBbneat(freshConsole, freshFs, WithSwitches(c.raw, c.switches));
+    ASSERT_FALSE(freshConsole.keptOutOf.empty());
+    EXPECT_EQ(freshConsole.keptOutOf.front().path, kHistory);
+    EXPECT_EQ(freshConsole.keptOutOf.front().transcriptLength, 0u);
+    EXPECT_TRUE(freshConsole.outputDropped);
+  }
+  // Standard output on the screen file: the screen is written, the banner
+  // dropped.
+  addSampleHistory();
+  fs.addFile(kScreen, "");
+  console.outputIdentity = fs.files.at(kScreen)->identity;
+  run("stats.ans");
+  EXPECT_TRUE(console.outputDropped);
+  EXPECT_EQ(console.transcript.find("Outputting"), std::string::npos);
+  EXPECT_TRUE(SameBytes(testing::ExpectedSampleScreen(), fs.bytesOf(kScreen)));
+}
+
+// A device or pipe has no old contents to cut, and its writes may wait: no
+// request to end the program is held for it. A regular file is locked
+// against another run before it is cut.
+TEST_F(RunTest, OnlyARegularScreenFileIsLockedCutAndHeld) {
+  for (FileKind kind : {FileKind::terminal, FileKind::printer, FileKind::nullDevice, FileKind::pipe}) {
+    testing::FakeConsole freshConsole;
+    testing::FakeFileSystem freshFs;
+    freshFs.addFile(kHistory, testing::HistoryOf(2, testing::SampleDay()));
+    freshFs.addFile(kScreen, "")->kind = kind;
+    EXPECT_EQ(RunBbneat(freshConsole, freshFs, WithSwitches("stats.ans", "/E")), 0);
+    for (const std::string& entry : freshFs.log) {
+      EXPECT_FALSE(entry.starts_with("lock") || entry.starts_with("hold") || entry.starts_with("cut"))
+          << entry << " for kind " << static_cast<int>(kind);
+    }
+    EXPECT_EQ(freshFs.bytesOf(kScreen).size(), testing::ExpectedSampleScreen().size());
+  }
 }
 
 }  // namespace

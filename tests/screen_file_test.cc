@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "common/run_failure.h"
+#include <algorithm>
+
+#include "history/history_record.h"
 #include "main/screen_file.h"
 #include "support/fake_platform.h"
 #include "support/outcome.h"
@@ -13,9 +16,9 @@ using testing::Succeeded;
 
 const std::string kScreen = "/data/STATS.ANS";
 
-HeldFile History(FakeFileSystem& fs) {
+KnownFile History(FakeFileSystem& fs) {
   if (!fs.exists("/data/history.dat")) fs.addFile("/data/history.dat", "day");
-  HeldFile held;
+  KnownFile held;
   held.path.assign("/data/history.dat");
   held.identity = fs.files.at("/data/history.dat")->identity;
   return held;
@@ -23,9 +26,21 @@ HeldFile History(FakeFileSystem& fs) {
 
 // The path as typed is the same as the upper-cased one here: the fake's
 // directories can always be listed.
-OrFailure<ScreenFile> Open(FakeFileSystem& fs, std::string_view path, const HeldFile& history) {
-  PathText absolutePath;
-  return OpenScreenFile(fs, path, path, history, absolutePath);
+// What the history's reader would have read of it: its first bytes.
+const HistoryBytes& BytesRead(const FakeFileSystem& fs, const KnownFile& history) {
+  static HistoryBytes bytes;  // outlives the screen files that look at it
+  std::string_view held = fs.bytesOf(std::string(history.path.view()));
+  bytes = HistoryBytes{};
+  bytes.taken = true;
+  bytes.firstLength = std::min<std::size_t>(held.size(), kHistoryRecordSize);
+  std::copy_n(held.begin(), bytes.firstLength, bytes.first.begin());
+  return bytes;
+}
+
+OrFailure<ScreenFile> Open(FakeFileSystem& fs, std::string_view path, const KnownFile& history) {
+  KnownFile screen;
+  Step resolved = ResolveScreenPath(fs, path, path, screen.path);
+  return OpenScreenFile(fs, resolved, history, BytesRead(fs, history), screen);
 }
 
 std::vector<std::string> EntriesFor(const FakeFileSystem& fs, const std::string& path) {
@@ -50,7 +65,7 @@ TEST(ScreenFileTest, WritesTheScreenInOnePieceAfterDiscardingTheOldContents) {
   Succeeded(CloseScreenFile(file));
   EXPECT_EQ(fs.bytesOf(kScreen), std::string(771, 's'));
   EXPECT_EQ(EntriesFor(fs, kScreen),
-            (std::vector<std::string>{"hold", "cut 0", "write 771", "close"}));
+            (std::vector<std::string>{"lock", "read 0 3", "hold", "cut 0", "write 771", "close"}));
   EXPECT_EQ(fs.openHandles(), 0);
 }
 
@@ -60,7 +75,8 @@ TEST(ScreenFileTest, ClosingWithoutBytesLeavesTheFileEmpty) {
   ScreenFile file = Succeeded(Open(fs, "STATS.ANS", History(fs)));
   Succeeded(CloseScreenFile(file));
   EXPECT_EQ(fs.bytesOf(kScreen), "");
-  EXPECT_EQ(EntriesFor(fs, kScreen), (std::vector<std::string>{"hold", "cut 0", "close"}));
+  EXPECT_EQ(EntriesFor(fs, kScreen),
+            (std::vector<std::string>{"lock", "read 0 3", "hold", "cut 0", "close"}));
 }
 
 TEST(ScreenFileTest, AFullDiskReleasesTheFileAtOnceWithWhatFitted) {
@@ -73,9 +89,9 @@ TEST(ScreenFileTest, AFullDiskReleasesTheFileAtOnceWithWhatFitted) {
   EXPECT_EQ(fs.bytesOf(kScreen), std::string(600, 's'));
   // Released straight after the short write; nothing cut or written after it.
   EXPECT_EQ(EntriesFor(fs, kScreen),
-            (std::vector<std::string>{"create", "hold", "cut 0", "write 760", "close"}));
+            (std::vector<std::string>{"create", "lock", "hold", "cut 0", "write 760", "close"}));
   EXPECT_FALSE(CloseScreenFile(file)) << "closing a released file again";
-  EXPECT_EQ(EntriesFor(fs, kScreen).size(), 5u);
+  EXPECT_EQ(EntriesFor(fs, kScreen).size(), 6u);
 }
 
 TEST(ScreenFileTest, FailsWhenTheFileCannotBeEmptiedOrClosed) {
@@ -96,7 +112,7 @@ TEST(ScreenFileTest, FailsWhenTheFileCannotBeEmptiedOrClosed) {
 TEST(OpenScreenFileTest, RefusesPathsThatNameNoFileBeforeTouchingTheDisk) {
   for (std::string path : {"", "*.ANS", "STAT?.ANS", "\tSTATS.ANS", "A\x01.ANS", "A\x1f"}) {
     FakeFileSystem fs;
-    HeldFile history = History(fs);
+    KnownFile history = History(fs);
     EXPECT_FALSE(Open(fs, path, history)) << "'" << path << "'";
     EXPECT_TRUE(fs.log.empty());
   }
@@ -107,7 +123,7 @@ TEST(OpenScreenFileTest, RefusesEverySpellingOfTheHistoryFile) {
                            "/DATA/HISTORY.DAT", "\\data\\history.dat", "../DATA/HISTORY.DAT",
                            "SUB\\..\\HISTORY.DAT", "HISTORY.DAT   ", "LINK.ANS"}) {
     FakeFileSystem fs;
-    HeldFile history = History(fs);
+    KnownFile history = History(fs);
     fs.addLink("/data/LINK.ANS", "/data/history.dat");
     EXPECT_FALSE(Open(fs, path, history)) << path;
     EXPECT_TRUE(fs.log.empty()) << path;
@@ -134,7 +150,7 @@ TEST(OpenScreenFileTest, UsesAnExistingFileWhateverTheCaseOfItsName) {
 
 TEST(OpenScreenFileTest, FailsWhenTheFileSystemRefuses) {
   FakeFileSystem fs;
-  HeldFile history = History(fs);
+  KnownFile history = History(fs);
   fs.addFile("/data/LOCKED.ANS", "kept", /*readOnly=*/true);
   EXPECT_FALSE(Open(fs, "NOWHERE\\STATS.ANS", history));
   EXPECT_FALSE(Open(fs, "LOCKED.ANS", history));

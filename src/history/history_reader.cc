@@ -19,10 +19,21 @@ constexpr FailureCause kCannotClose{kHistory, Subject::history, "cannot close %"
 
 RunFailure HistoryReader::failure(const FailureCause& cause) { return {&cause, files_.lastError()}; }
 
-Step HistoryReader::open(bool createWhenMissing) {
+void HistoryReader::locate() {
   constexpr std::string_view kName = "history.dat";
+  located_ = files_.resolve(kName, kName, held_.path);
+  if (!located_) locateError_ = files_.lastError();
+}
+
+const KnownFile& HistoryReader::identifyAtItsPath() {
+  if (located_) held_.identity = files_.identify(held_.path);
+  return held_;
+}
+
+Step HistoryReader::open(bool createWhenMissing) {
+  if (!located_) locate();
+  if (!located_) return RunFailure{&kNoCurrentDirectory, locateError_};
   PathText& path = held_.path;
-  if (!files_.resolve(kName, kName, path)) return failure(kNoCurrentDirectory);
   // Reading alone is asked for: a handle that could write is one that a
   // mistake elsewhere could write through.
   OpenResult result = files_.open(path, FileAccess::readOnly, createWhenMissing);
@@ -36,14 +47,23 @@ Step HistoryReader::open(bool createWhenMissing) {
   }
   std::optional<FileIdentity> opened = files_.identity(result.handle);
   held_.identity = opened;
-  if (!result.regularFile) {
+  if (result.kind != FileKind::regular) {
     // A pipe or device would give no length and could keep the run waiting.
     (void)files_.close(result.handle);
     return RunFailure{&kNotAPlainFile};
   }
   file_ = result.handle;
   open_ = true;
+  takeFirstBytes();
   return {};
+}
+
+void HistoryReader::takeFirstBytes() {
+  // A failed read leaves nothing to tell the history by: the screen file
+  // is then never cut, and the read of the day fails the run anyway.
+  std::optional<std::size_t> got = files_.readAt(file_, 0, bytes_.first);
+  bytes_.taken = got.has_value();
+  bytes_.firstLength = got.value_or(0);
 }
 
 OrFailure<DayFigures> HistoryReader::readLatestDay() {

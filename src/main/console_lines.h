@@ -26,7 +26,8 @@ class ConsoleLines {
   Step endLine();
   // Sends out the screen of text written so far.
   Step flush();
-  void keepTextOutOf(const FileIdentity& file) { console_.keepTextOutOf(file); }
+  bool textMayReachAFile() { return console_.textMayReachAFile(); }
+  void keepTextOutOf(const KnownFile& file) { console_.keepTextOutOf(file); }
   std::optional<std::size_t> longestLine() { return console_.longestLine(); }
 
  private:

@@ -24,13 +24,45 @@ constexpr FailureCause kUnknownSwitch{FailureKind::unknownSwitch, Subject::unkno
 struct RunState {
   explicit RunState(FileSystem& files) : history(files) {}
   FailureSubjects subjects(const Switches& switches) const {
-    return {outputPath, screenPath, history.heldFile().path, switches.unknown};
+    return {outputPath, screen.path, history.heldFile().path, switches.unknown};
   }
   HistoryReader history;
   OutputPath outputPath;
-  PathText screenPath;
+  KnownFile screen;  // the screen file, as resolved and once opened
   std::optional<ScreenFile> screenFile;
 };
+
+// Where the run's files are, found before the first byte of the console's
+// text: the history's path and the screen file's, each failure kept for the
+// step that would meet it.
+struct Named {
+  Step argumentRead;
+  Step screenResolved;
+};
+
+Named NameTheRunsFiles(FileSystem& files, const Invocation& invocation, RunState& state) {
+  state.history.locate();
+  Named named{ReadArgument(invocation.argumentText, invocation.argumentTooLong, state.outputPath), {}};
+  if (named.argumentRead) {
+    named.screenResolved = ResolveScreenPath(files, state.outputPath,
+                                             TypedPath(invocation.argumentText), state.screen.path);
+  }
+  return named;
+}
+
+// Keeps the console's text out of a file that standard output or error is,
+// where that file is the history or the screen file named: the sysop's
+// ">>history.dat" would otherwise put the text of the usage screen, the
+// help or the version into the board's history. Done before the first byte
+// of any of them, with what the names reach now; the files' own handles
+// add what they show once open.
+void KeepTextOutOfTheRunsFiles(ConsoleLines& screen, FileSystem& files, RunState& state) {
+  if (!screen.textMayReachAFile()) return;
+  screen.keepTextOutOf(state.history.identifyAtItsPath());
+  if (state.screen.path.empty()) return;
+  state.screen.identity = files.identify(state.screen.path);
+  screen.keepTextOutOf(state.screen);
+}
 
 struct Day {
   DayFigures figures;
@@ -46,17 +78,14 @@ Step ReadLatestDay(HistoryReader& history, std::optional<Day>& day) {
 // Steps 3 to 11: the first failure stops the sequence and is handed back to
 // the trap. What is open is left in `state` for the end of the program to
 // close.
-Step RunSequence(ConsoleLines& screen, FileSystem& files, const Invocation& invocation,
+Step RunSequence(ConsoleLines& screen, FileSystem& files, const Named& named,
                  const Switches& switches, RunState& state) {
   if (!switches.unknown.empty()) return RunFailure{&kUnknownSwitch};
   HistoryReader& history = state.history;
-  OutputPath& outputPath = state.outputPath;
-  BBNEAT_TRY(ReadArgument(invocation.argumentText, invocation.argumentTooLong, outputPath));
+  BBNEAT_TRY(named.argumentRead);
   // Keeping the bulletin, a missing history is not made.
   Step historyOpened = history.open(/*createWhenMissing=*/!switches.keepBulletin);
-  if (const std::optional<FileIdentity>& identity = history.heldFile().identity) {
-    screen.keepTextOutOf(*identity);
-  }
+  screen.keepTextOutOf(history.heldFile());
   BBNEAT_TRY(historyOpened);
   // Keeping the bulletin, the day is read before the screen file is opened,
   // so that a history without one leaves yesterday's screen. Otherwise the
@@ -64,15 +93,17 @@ Step RunSequence(ConsoleLines& screen, FileSystem& files, const Invocation& invo
   // yesterday's screen as today's.
   std::optional<Day> day;
   if (switches.keepBulletin) BBNEAT_TRY(ReadLatestDay(history, day));
-  BBNEAT_TRY_ASSIGN(opened, OpenScreenFile(files, outputPath, TypedPath(invocation.argumentText),
-                                           history.heldFile(), state.screenPath));
+  auto screenOpened = OpenScreenFile(files, named.screenResolved, history.heldFile(),
+                                     history.bytesRead(), state.screen);
+  if (!state.screen.path.empty()) screen.keepTextOutOf(state.screen);
+  BBNEAT_TRY_ASSIGN(opened, screenOpened);
   std::optional<ScreenFile>& screenFile = state.screenFile;
   screenFile.emplace(opened);
   if (!day) BBNEAT_TRY(ReadLatestDay(history, day));
   BBNEAT_TRY(history.close());
   BBNEAT_TRY(WriteStatsScreen(*screenFile, day->figures, day->texts));
   BBNEAT_TRY(CloseScreenFile(*screenFile));
-  return ShowBanner(screen, outputPath);
+  return ShowBanner(screen, state.outputPath);
 }
 
 // The end of the program closes whatever a failure left open, the screen
@@ -116,16 +147,18 @@ std::optional<RunFailure> ShowUsageFor(const RunFailure& failure, const Switches
 
 int RunBbneat(Console& console, FileSystem& files, const Invocation& invocation) {
   ConsoleLines screen(console);
+  RunState state(files);
+  Named named = NameTheRunsFiles(files, invocation, state);
+  KeepTextOutOfTheRunsFiles(screen, files, state);
   Request request = RequestOf(invocation.argumentText, invocation.slashQuestionAsksForHelp);
   if (request != Request::run) return ShowAsked(request, screen, console, invocation);
   Switches switches = ParseSwitches(invocation.switches);
-  RunState state(files);
   std::optional<RunFailure> first;    // the run's first failure, which the exit status tells
   std::optional<RunFailure> escaped;  // one the trap could not show
   if (Step cleared = screen.clear(); !cleared) {
     first = escaped = cleared.failure();
   } else {
-    if (Step run = RunSequence(screen, files, invocation, switches, state); !run) {
+    if (Step run = RunSequence(screen, files, named, switches, state); !run) {
       first = run.failure();
       escaped = ShowUsageFor(*first, switches, state, screen, files);
     }

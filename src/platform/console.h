@@ -50,10 +50,16 @@ class Console {
   // The most columns a line of the program's own making may take, where
   // the system has a limit: DOS's TYPE starts a line of 80 on a second.
   virtual std::optional<std::size_t> longestLine() = 0;
+  // Whether standard output or error goes to a file, where the run's text
+  // could land in one of the run's files: when neither does, no file needs
+  // keeping out.
+  virtual bool textMayReachAFile() = 0;
   // From now on, text that would go to a standard output or error that is
-  // this file (a sysop's ">>history.dat") is dropped, as if that output
-  // were closed.
-  virtual void keepTextOutOf(const FileIdentity& file) = 0;
+  // this file (a sysop's ">>history.dat", or "> NEAT.ANS" beside the screen
+  // file of that name) is dropped, as if that output were closed. The
+  // output counts as the file when either its identity or its path, as the
+  // system tells them of the open output, match.
+  virtual void keepTextOutOf(const KnownFile& file) = 0;
 
  protected:
   ~Console() = default;

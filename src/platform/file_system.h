@@ -60,7 +60,7 @@ struct FileHandle {
   friend bool operator==(FileHandle, FileHandle) = default;
 };
 
-enum class FileAccess { readOnly, writeOnly };
+enum class FileAccess { readOnly, writeOnly, readWrite };
 
 enum class OpenStatus {
   opened,
@@ -68,10 +68,30 @@ enum class OpenStatus {
   refused,       // any other refusal: missing directory, no handle, ...
 };
 
+// What an open handle reaches, as the system tells of the handle itself,
+// never of the name that led to it: a name can be made to look like a file
+// and lead to a disk.
+enum class FileKind : std::uint8_t {
+  regular,     // a file on a disk
+  terminal,    // a terminal or console; a serial port is one too
+  printer,     // a printer port
+  nullDevice,  // takes every byte and keeps none
+  pipe,        // a pipe or FIFO, with a reader at its other end
+  other,       // anything else: a disk, a memory or port device, a clock, a socket
+};
+
 struct OpenResult {
   OpenStatus status = OpenStatus::refused;
-  FileHandle handle;         // set when opened
-  bool regularFile = false;  // a plain disk file, not a device, pipe or directory
+  FileHandle handle;  // set when opened
+  FileKind kind = FileKind::other;
+};
+
+// A file the run knows: by its absolute path, as the file system spells it,
+// and by its identity where the system keeps one. Either can fail to tell a
+// view of the file, so each guard that can asks both.
+struct KnownFile {
+  PathText path;
+  std::optional<FileIdentity> identity;
 };
 
 // The system's own words for why a call failed ("No such file or
@@ -100,11 +120,15 @@ class FileSystem {
   virtual std::optional<FileIdentity> identify(const PathText& absolutePath) = 0;
   // Opens the file without shortening it; a missing file is created empty
   // with the default attributes, if asked. No lock, no exclusive use, and no
-  // waiting: a pipe with nobody at its other end is refused. A file opened
-  // for writing must be able to take a screen: a disk or partition (a block
-  // device, a raw volume) and the clock device are refused.
+  // waiting: a pipe with nobody at its other end is refused. A refusal for
+  // lack of permission says so, as the run may then ask for less.
   virtual OpenResult open(const PathText& absolutePath, FileAccess access,
                           bool createWhenMissing) = 0;
+  // Takes the lock that every run rewriting a regular file takes, so that
+  // two runs at once (a scheduled one and the sysop's) write one after the
+  // other. Waits a few seconds at most for another run to be done; false
+  // when the lock could not be had. Held until the file is closed.
+  virtual bool lockForRewrite(FileHandle file) = 0;
 
   // The identity of the file that an open handle reaches.
   virtual std::optional<FileIdentity> identity(FileHandle file) = 0;
@@ -116,10 +140,13 @@ class FileSystem {
                                             std::span<std::uint8_t> into) = 0;
   // From now until the file is closed, a request to end the program (a
   // hangup, a service manager's stop) waits, so that a file being rewritten
-  // is never left half done.
+  // is never left half done. Asked only for a regular file, whose writes
+  // cannot keep the run waiting long.
   virtual void holdTerminationUntilClosed(FileHandle file) = 0;
   // Appends the bytes after those written before; false unless every byte
-  // was stored.
+  // was stored. A write to anything but a regular file (a pipe nobody
+  // reads, a stopped terminal, a port with no peer) gives up after a few
+  // seconds rather than keep an unattended run waiting.
   virtual bool write(FileHandle file, std::string_view bytes) = 0;
   // Cuts a regular file to the length; anything else (a device) is left as
   // it is and reports success.

@@ -33,15 +33,22 @@ void FakeConsole::reportEscapedFailure(std::string_view what) {
   escapedFailures += std::string(what) + "\n";
 }
 
-void FakeConsole::keepTextOutOf(const FileIdentity& file) {
-  keptOutOf = file;
-  if (outputIdentity && SameFile(*outputIdentity, file)) outputDropped = true;
+void FakeConsole::keepTextOutOf(const KnownFile& file) {
+  keptOutOf.push_back({std::string(file.path.view()), file.identity, transcript.size()});
+  bool sameIdentity = outputIdentity && file.identity && SameFile(*outputIdentity, *file.identity);
+  bool samePath = outputPath && SameIgnoringCase(*outputPath, file.path);
+  if (sameIdentity || samePath) outputDropped = true;
 }
 
 namespace {
 
 const char* AccessName(FileAccess access) {
-  return access == FileAccess::readOnly ? "readOnly" : "writeOnly";
+  switch (access) {
+    case FileAccess::readOnly: return "readOnly";
+    case FileAccess::writeOnly: return "writeOnly";
+    case FileAccess::readWrite: return "readWrite";
+  }
+  return "?";
 }
 
 std::string ParentOf(const std::string& path) {
@@ -83,10 +90,16 @@ bool FakeFileSystem::resolve(std::string_view path, std::string_view, PathText& 
   return absolutePath.assign(Resolved(*this, path)) || failed();
 }
 
+FileIdentity FakeFileSystem::identityShownAt(const std::string& path, const FakeFileData& data) const {
+  auto view = viewIdentities_.find(path);
+  return view != viewIdentities_.end() ? view->second : data.identity;
+}
+
 std::optional<FileIdentity> FakeFileSystem::identify(const PathText& absolutePath) {
-  auto found = files.find(std::string(absolutePath.view()));
+  std::string path(absolutePath.view());
+  auto found = files.find(path);
   if (found == files.end()) return std::nullopt;
-  return found->second->identity;
+  return identityShownAt(path, *found->second);
 }
 
 OpenResult FakeFileSystem::open(const PathText& absolutePathText, FileAccess access,
@@ -112,13 +125,20 @@ OpenResult FakeFileSystem::open(const PathText& absolutePathText, FileAccess acc
     return {OpenStatus::accessDenied, {}};
   }
   FileHandle handle{nextHandle_++};
-  open_[handle.value] = OpenFile{absolutePath, found->second};
+  open_[handle.value] = OpenFile{absolutePath, found->second, access};
   ++found->second->openHandles;
-  return {OpenStatus::opened, handle, !found->second->device};
+  return {OpenStatus::opened, handle, found->second->kind};
+}
+
+bool FakeFileSystem::lockForRewrite(FileHandle file) {
+  const OpenFile& open = openFile(file);
+  log.push_back("lock " + open.path);
+  return lockedPaths.count(open.path) == 0 || failed();
 }
 
 std::optional<FileIdentity> FakeFileSystem::identity(FileHandle file) {
-  return openFile(file).data->identity;
+  const OpenFile& open = openFile(file);
+  return identityShownAt(open.path, *open.data);
 }
 
 std::optional<FileSize> FakeFileSystem::length(FileHandle file) {
@@ -131,7 +151,7 @@ std::optional<std::size_t> FakeFileSystem::readAt(FileHandle file, FileSize offs
   OpenFile& open = openFile(file);
   log.push_back("read " + open.path + " " + std::to_string(offset) + " " +
                 std::to_string(into.size()));
-  if (failRead) return failed(), std::nullopt;
+  if (failRead || open.access == FileAccess::writeOnly) return failed(), std::nullopt;
   const std::string& bytes = open.data->bytes;
   if (offset >= bytes.size()) return 0;
   std::size_t n = std::min<std::size_t>(into.size(), bytes.size() - offset);
@@ -160,7 +180,7 @@ bool FakeFileSystem::cutTo(FileHandle file, FileSize length) {
   OpenFile& open = openFile(file);
   log.push_back("cut " + open.path + " " + std::to_string(length));
   if (failCut) return failed();
-  if (!open.data->device) open.data->bytes.resize(length);
+  if (open.data->kind == FileKind::regular) open.data->bytes.resize(length);
   return true;
 }
 
@@ -184,6 +204,12 @@ std::shared_ptr<FakeFileData> FakeFileSystem::addFile(const std::string& absolut
 
 void FakeFileSystem::addLink(const std::string& absolutePath, const std::string& target) {
   files[absolutePath] = files.at(target);
+}
+
+void FakeFileSystem::addView(const std::string& absolutePath, const std::string& target,
+                             FileIdentity shown) {
+  addLink(absolutePath, target);
+  viewIdentities_[absolutePath] = shown;
 }
 
 const std::string& FakeFileSystem::bytesOf(const std::string& absolutePath) const {

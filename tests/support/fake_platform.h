@@ -25,26 +25,36 @@ class FakeConsole final : public Console {
   std::optional<int> cursorColumn() override { return reportedColumn; }
   std::optional<std::size_t> longestLine() override { return lineLimit; }
   void reportEscapedFailure(std::string_view what) override;
-  void keepTextOutOf(const FileIdentity& file) override;
+  bool textMayReachAFile() override { return outputIdentity || outputPath; }
+  void keepTextOutOf(const KnownFile& file) override;
 
   std::string transcript;
   std::string escapedFailures;  // one line each
   int flushes = 0;
-  std::optional<FileIdentity> keptOutOf;
+  // The files the run asked to keep its text out of, in order, and when
+  // (the transcript's length at the time).
+  struct Kept {
+    std::string path;
+    std::optional<FileIdentity> identity;
+    std::size_t transcriptLength;
+  };
+  std::vector<Kept> keptOutOf;
   bool refuseWrites = false;
   bool refuseClear = false;
   std::optional<int> reportedColumn;
   std::optional<std::size_t> lineLimit;
-  // The file standard output goes to, if a file: text for it is dropped
-  // once the run asks to keep its text out of that file.
+  // The file standard output goes to, if a file, as its identity and as its
+  // path: text for it is dropped once the run asks to keep its text out of
+  // a file that matches either.
   std::optional<FileIdentity> outputIdentity;
+  std::optional<std::string> outputPath;
   bool outputDropped = false;
 };
 
 struct FakeFileData {
   std::string bytes;
   bool readOnly = false;
-  bool device = false;  // a device or pipe: no length to cut, not a plain file
+  FileKind kind = FileKind::regular;  // anything else has no length to cut
   FileIdentity identity;
   int openHandles = 0;
 };
@@ -61,6 +71,7 @@ class FakeFileSystem final : public FileSystem {
   std::optional<FileIdentity> identify(const PathText& absolutePath) override;
   OpenResult open(const PathText& absolutePath, FileAccess access,
                   bool createWhenMissing) override;
+  bool lockForRewrite(FileHandle file) override;
 
   std::optional<FileIdentity> identity(FileHandle file) override;
   std::optional<FileSize> length(FileHandle file) override;
@@ -75,6 +86,9 @@ class FakeFileSystem final : public FileSystem {
   std::shared_ptr<FakeFileData> addFile(const std::string& absolutePath, std::string bytes,
                                         bool readOnly = false);
   void addLink(const std::string& absolutePath, const std::string& target);
+  // Another way to the same file that shows an identity of its own, as a
+  // union mount or a FUSE file system does.
+  void addView(const std::string& absolutePath, const std::string& target, FileIdentity shown);
   void addDirectory(const std::string& absolutePath) { directories.insert(absolutePath); }
 
   // Inspection.
@@ -98,6 +112,7 @@ class FakeFileSystem final : public FileSystem {
   bool failRead = false;
   bool failCut = false;
   std::set<std::string> failingCloses;  // paths whose close reports an error
+  std::set<std::string> lockedPaths;     // another run holds their rewrite lock
   bool failResolve = false;
   // Runs just before each open, as another program could between a check of
   // a name and its open.
@@ -107,8 +122,11 @@ class FakeFileSystem final : public FileSystem {
   struct OpenFile {
     std::string path;
     std::shared_ptr<FakeFileData> data;
+    FileAccess access = FileAccess::readOnly;
     std::size_t position = 0;
   };
+  FileIdentity identityShownAt(const std::string& path, const FakeFileData& data) const;
+  std::map<std::string, FileIdentity> viewIdentities_;
   OpenFile& openFile(FileHandle file) { return open_.at(file.value); }
 
   bool failed() {

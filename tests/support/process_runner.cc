@@ -49,7 +49,12 @@ bool MountOverlay(const OverlayMount& overlay) {
   if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
   std::string layers = "lowerdir=" + overlay.lower.string() + ",upperdir=" +
                        overlay.upper.string() + ",workdir=" + overlay.work.string();
-  return ::mount("overlay", overlay.at.c_str(), "overlay", 0, layers.c_str()) == 0;
+  if (::mount("overlay", overlay.at.c_str(), "overlay", 0, layers.c_str()) != 0) return false;
+  for (const std::filesystem::path& file : overlay.copiedUp) {
+    int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0 || ::close(fd) != 0) return false;
+  }
+  return true;
 }
 
 // Opens a file the way a shell's redirection does.

@@ -36,6 +36,10 @@ struct Redirection {
 // overlay's own), as a bind mount or a container's view shows the same files.
 struct OverlayMount {
   std::filesystem::path lower, upper, work, at;
+  // Files opened for writing through the merged view once it is mounted,
+  // as any write by the board does: the overlay copies them up into the
+  // upper layer, where they get numbers of their own.
+  std::vector<std::filesystem::path> copiedUp = {};
 };
 
 struct RunOptions {

@@ -102,16 +102,24 @@ namespace {
 // files made in the same two seconds share (a history made by this run and
 // the log the shell has just made for its output): an empty file is told
 // from none, lest the console's text be lost.
-bool Reaches(std::uint16_t handle, const FileIdentity& file) {
+bool IsFile(std::uint16_t handle) {
   DosResult<std::uint16_t> info = DeviceInformation(handle);
-  if (file.length == 0 || !info || (*info.value & kIsDevice)) return false;
+  return info && (*info.value & kIsDevice) == 0;
+}
+
+bool Reaches(std::uint16_t handle, const KnownFile& known) {
+  if (!known.identity) return false;
+  const FileIdentity& file = *known.identity;
+  if (file.length == 0 || !IsFile(handle)) return false;
   std::optional<FileIdentity> identity = IdentityOf(handle);
   return identity && identity->length == file.length && identity->modified == file.modified;
 }
 
 }  // namespace
 
-void DosConsole::keepTextOutOf(const FileIdentity& file) {
+bool DosConsole::textMayReachAFile() { return IsFile(kStandardOutput) || IsFile(kStandardError); }
+
+void DosConsole::keepTextOutOf(const KnownFile& file) {
   dropOutput_ = dropOutput_ || Reaches(kStandardOutput, file);
   dropError_ = dropError_ || Reaches(kStandardError, file);
 }

@@ -25,7 +25,8 @@ class DosConsole final : public Console {
   // A line of 80 characters in a file leaves TYPE an empty one behind it.
   std::optional<std::size_t> longestLine() override { return 79; }
   void reportEscapedFailure(std::string_view what) override;
-  void keepTextOutOf(const FileIdentity& file) override;
+  bool textMayReachAFile() override;
+  void keepTextOutOf(const KnownFile& file) override;
 
  private:
   void putCharacter(char c);

@@ -39,6 +39,16 @@ std::optional<bool> IsDevice(std::uint16_t handle) {
   return (*info.value & kIsDevice) != 0;
 }
 
+// By what DOS tells of the open handle: CON, NUL, or a line device (PRN,
+// AUX, the COM and LPT ports).
+FileKind KindOf(const DosResult<std::uint16_t>& info) {
+  if (!info) return FileKind::other;
+  std::uint16_t bits = *info.value;
+  if ((bits & kIsDevice) == 0) return FileKind::regular;
+  if (bits & (kIsConsoleInput | kIsConsoleOutput)) return FileKind::terminal;
+  return (bits & kIsNullDevice) ? FileKind::nullDevice : FileKind::printer;
+}
+
 OpenResult Opened(DosResult<std::uint16_t> handle) {
   OpenResult result;
   if (!handle) {
@@ -54,7 +64,7 @@ OpenResult Opened(DosResult<std::uint16_t> handle) {
   }
   result.status = OpenStatus::opened;
   result.handle.value = *handle.value;
-  result.regularFile = info && (*info.value & kIsDevice) == 0;
+  result.kind = KindOf(info);
   return result;
 }
 
@@ -155,11 +165,13 @@ OpenResult DosFileSystem::open(const PathText& absolutePath, FileAccess access,
     unreported_ = unopenable_;
     return {};
   }
-  std::uint8_t mode = access == FileAccess::readOnly ? kReadDenyNone : kWriteDenyNone;
+  std::uint8_t mode = access == FileAccess::readOnly    ? kReadDenyNone
+                      : access == FileAccess::writeOnly ? kWriteDenyNone
+                                                        : kReadWriteDenyNone;
   // DOSBox writes a read-only file on a disk image as any other; a DOS
   // refuses it.
   DosResult<std::uint16_t> attributes = Attributes(name);
-  if (access == FileAccess::writeOnly && attributes && (*attributes.value & kReadOnly)) {
+  if (access != FileAccess::readOnly && attributes && (*attributes.value & kReadOnly)) {
     unreported_ = kAccessDenied;
     OpenResult refused;
     refused.status = OpenStatus::accessDenied;

@@ -33,6 +33,8 @@ class DosFileSystem final : public FileSystem {
   std::optional<FileIdentity> identify(const PathText& absolutePath) override;
   OpenResult open(const PathText& absolutePath, FileAccess access,
                   bool createWhenMissing) override;
+  // One program runs at a time: no other run can hold the file.
+  bool lockForRewrite(FileHandle) override { return true; }
 
   std::optional<FileIdentity> identity(FileHandle file) override;
   std::optional<FileSize> length(FileHandle file) override;

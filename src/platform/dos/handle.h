@@ -44,6 +44,7 @@ class DosPath {
 // so no other program is kept from the file.
 inline constexpr std::uint8_t kReadDenyNone = 0x40;
 inline constexpr std::uint8_t kWriteDenyNone = 0x41;
+inline constexpr std::uint8_t kReadWriteDenyNone = 0x42;
 inline constexpr std::uint8_t kReadWrite = 0x02;
 
 DosResult<std::uint16_t> OpenHandle(const DosPath& path, std::uint8_t mode);
@@ -81,7 +82,9 @@ std::uint32_t RoomOnDisk(std::uint16_t handle);
 
 inline constexpr std::uint16_t kIsDevice = 0x80;
 // For a device only: the low bits of a file's word are its drive.
+inline constexpr std::uint16_t kIsConsoleInput = 0x01;
 inline constexpr std::uint16_t kIsConsoleOutput = 0x02;
+inline constexpr std::uint16_t kIsNullDevice = 0x04;
 inline constexpr std::uint16_t kIsClock = 0x08;
 
 // Writes all the bytes; false on an error (its code in `error`) or a short

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/ascii_text.h"
 #include "platform/posix/file_identity.h"
 #include "platform/posix/write_all.h"
 
@@ -21,14 +22,40 @@ FixedText<8> ForegroundSequence(int paletteIndex) {
   return sequence;
 }
 
-bool Reaches(int fd, const FileIdentity& file) {
-  struct stat info;
-  return ::fstat(fd, &info) == 0 && SameFile(IdentityOf(info), file);
+// Linux names the file each descriptor of the process reaches, as the
+// path it was opened by; elsewhere the name is not known.
+bool NameOfDescriptor(int fd, PathText& name) {
+  FixedText<32> link;
+  link.append("/proc/self/fd/");
+  char digits[4] = {static_cast<char>('0' + fd), '\0'};
+  link.append(digits);
+  ssize_t n = ::readlink(link.c_str(), name.storage(), PathText::kCapacity);
+  if (n <= 0) return false;
+  name.storage()[n] = '\0';
+  name.takeLengthFromNul();
+  return true;
 }
 
 }  // namespace
 
+// The same file, told by its identity or, where a view of it numbers it
+// anew, by the path the output was opened by. A false match only drops the
+// console's text; a missed one would put it into a board's file.
+bool PosixConsole::reaches(const Standard& standard, const KnownFile& file) {
+  if (!standard.isFile) return false;
+  if (file.identity && SameFile(standard.identity, *file.identity)) return true;
+  return NameOfDescriptor(standard.fd, name_) && SameIgnoringCase(name_, file.path);
+}
+
 PosixConsole::PosixConsole() {
+  for (Standard* standard : {&output_, &error_}) {
+    standard->fd = standard == &output_ ? STDOUT_FILENO : STDERR_FILENO;
+    struct stat info;
+    if (::fstat(standard->fd, &info) == 0 && S_ISREG(info.st_mode)) {
+      standard->isFile = true;
+      standard->identity = IdentityOf(info);
+    }
+  }
   if (::isatty(STDOUT_FILENO)) {
     screen_ = STDOUT_FILENO;
     colourToScreen_ = true;
@@ -61,17 +88,17 @@ bool PosixConsole::setForeground(int paletteIndex) {
 bool PosixConsole::write(std::string_view bytes) {
   if (held_.append(bytes)) return true;
   // More than a screen: what is held goes first, then these bytes.
-  return flush() && (dropOutput_ || WriteAll(STDOUT_FILENO, bytes));
+  return flush() && (output_.dropped || WriteAll(STDOUT_FILENO, bytes));
 }
 
 bool PosixConsole::flush() {
-  bool written = dropOutput_ || held_.empty() || WriteAll(STDOUT_FILENO, held_);
+  bool written = output_.dropped || held_.empty() || WriteAll(STDOUT_FILENO, held_);
   held_.clear();
   return written;
 }
 
 void PosixConsole::reportEscapedFailure(std::string_view what) {
-  if (dropError_) return;
+  if (error_.dropped) return;
   // The last word: nowhere is left to tell of its failure.
   FixedText<128> line;
   line.append("bbneat: ");
@@ -80,9 +107,9 @@ void PosixConsole::reportEscapedFailure(std::string_view what) {
   WriteAll(STDERR_FILENO, line);
 }
 
-void PosixConsole::keepTextOutOf(const FileIdentity& file) {
-  dropOutput_ = dropOutput_ || Reaches(STDOUT_FILENO, file);
-  dropError_ = dropError_ || Reaches(STDERR_FILENO, file);
+void PosixConsole::keepTextOutOf(const KnownFile& file) {
+  output_.dropped = output_.dropped || reaches(output_, file);
+  error_.dropped = error_.dropped || reaches(error_, file);
 }
 
 }  // namespace bbneat

@@ -25,18 +25,30 @@ class PosixConsole final : public Console {
   std::optional<int> cursorColumn() override { return std::nullopt; }
   std::optional<std::size_t> longestLine() override { return std::nullopt; }
   void reportEscapedFailure(std::string_view what) override;
-  void keepTextOutOf(const FileIdentity& file) override;
+  bool textMayReachAFile() override { return output_.isFile || error_.isFile; }
+  void keepTextOutOf(const KnownFile& file) override;
 
  private:
+  // A standard descriptor as it was at the start, for telling whether it
+  // is one of the run's files.
+  struct Standard {
+    int fd = -1;
+    bool isFile = false;
+    FileIdentity identity;
+    bool dropped = false;  // its text is kept out of one of the run's files
+  };
+  bool reaches(const Standard& standard, const KnownFile& file);
+
   int screen_ = -1;
   bool ownsScreen_ = false;
   bool colourToScreen_ = false;
   bool screenTouched_ = false;
-  bool dropOutput_ = false;
-  bool dropError_ = false;
+  Standard output_;
+  Standard error_;
   // The longest screen of text: the banner with a path of 126 characters,
   // its colours and line ends.
   FixedText<512> held_;
+  PathText name_;  // the path a standard descriptor was opened by
 };
 
 }  // namespace bbneat

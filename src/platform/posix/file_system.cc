@@ -2,7 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <time.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/sysmacros.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -21,9 +26,10 @@ namespace {
 // the run given one of those numbers would receive the console's text.
 constexpr int kFirstFileDescriptor = 3;
 
-// The system says nothing of a block device refused as a screen file: the
-// run's own words stand for it, under a number beyond errno's.
-constexpr SystemError kBlockDevice = 0x10000;
+// How long a write to a device or pipe, or the wait for another run's
+// lock, may keep the run: a few seconds, well within a service manager's
+// stop timeout and well beyond what a working reader or run takes.
+constexpr int kLongestWaitSeconds = 5;
 
 // The requests to end a program that a terminal, a service manager or a
 // timer sends; each waits while a screen file is being rewritten.
@@ -116,9 +122,48 @@ void SpellAsOnDisk(PathText& path, std::string_view typed, const TypedNames& typ
 
 // Never waits at the open: a FIFO with nobody at its other end would keep
 // an unattended event waiting for ever, and no break key stops the run.
+// The flag stays, so that writes to a device or pipe wait only as long as
+// write() lets them.
 int OpenFlags(FileAccess access, bool createWhenMissing) {
   int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (createWhenMissing ? O_CREAT : 0);
-  return flags | (access == FileAccess::readOnly ? O_RDONLY : O_WRONLY);
+  switch (access) {
+    case FileAccess::readOnly: return flags | O_RDONLY;
+    case FileAccess::writeOnly: return flags | O_WRONLY;
+    case FileAccess::readWrite: return flags | O_RDWR;
+  }
+  return flags | O_RDONLY;
+}
+
+bool IsNullDevice(const struct stat& info) {
+  struct stat null;
+  return ::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) && null.st_rdev == info.st_rdev;
+}
+
+// Printers have no terminal interface to ask; Linux numbers its printer
+// drivers, the parallel ports (6) and USB printers (180, minors 0 to 15).
+bool IsPrinter([[maybe_unused]] const struct stat& info) {
+#ifdef __linux__
+  unsigned major = ::major(info.st_rdev);
+  return major == 6 || (major == 180 && ::minor(info.st_rdev) < 16);
+#else
+  return false;
+#endif
+}
+
+// By what the descriptor reaches: a name under /dev can lead anywhere, and
+// memory and port devices (/dev/mem, /dev/port) are character devices too.
+FileKind KindOf(int fd, const struct stat& info) {
+  if (S_ISREG(info.st_mode)) return FileKind::regular;
+  if (S_ISFIFO(info.st_mode)) return FileKind::pipe;
+  if (!S_ISCHR(info.st_mode)) return FileKind::other;
+  if (::isatty(fd)) return FileKind::terminal;
+  if (IsNullDevice(info)) return FileKind::nullDevice;
+  return IsPrinter(info) ? FileKind::printer : FileKind::other;
+}
+
+void Pause(long milliseconds) {
+  struct timespec pause = {0, milliseconds * 1000000};
+  ::nanosleep(&pause, nullptr);
 }
 
 bool IsLackOfPermission(int error) {
@@ -143,8 +188,7 @@ bool PosixFileSystem::failed(int error) {
 }
 
 void PosixFileSystem::describe(SystemError error, SystemWords& into) {
-  into.append(error == kBlockDevice ? "a disk or partition, not a file"
-                                    : std::string_view(::strerror(static_cast<int>(error))));
+  into.append(::strerror(static_cast<int>(error)));
 }
 
 bool PosixFileSystem::resolve(std::string_view path, std::string_view typedSpelling,
@@ -190,20 +234,18 @@ OpenResult PosixFileSystem::open(const PathText& absolutePath, FileAccess access
   }
   fd = AboveStandardDescriptors(fd);
   struct stat info;
-  bool refused = fd < 0 || ::fstat(fd, &info) != 0 ||
-                 // Reads from and writes to a device or pipe wait as usual
-                 // once it is open; a regular file never waits.
-                 (!S_ISREG(info.st_mode) && ::fcntl(fd, F_SETFL, 0) != 0);
-  if (refused) failed();
-  // A disk or partition: a screen written there would land on its boot
-  // sector or partition table.
-  if (!refused && access == FileAccess::writeOnly && S_ISBLK(info.st_mode)) {
-    failed(static_cast<int>(kBlockDevice));
-    refused = true;
-  }
-  if (refused) {
+  if (fd < 0 || ::fstat(fd, &info) != 0) {
+    failed();
     if (fd >= 0) ::close(fd);
     return {};
+  }
+  // A FIFO opened for both ends is its own reader: it opens with nobody at
+  // the other end and swallows the screen. Reading is only ever wanted of a
+  // regular file, so a FIFO is opened again for writing alone, which finds
+  // out whether anybody reads.
+  if (access == FileAccess::readWrite && S_ISFIFO(info.st_mode)) {
+    ::close(fd);
+    return open(absolutePath, FileAccess::writeOnly, /*createWhenMissing=*/false);
   }
   for (Known& known : known_) {
     if (known.fd < 0) {
@@ -211,7 +253,17 @@ OpenResult PosixFileSystem::open(const PathText& absolutePath, FileAccess access
       break;
     }
   }
-  return {OpenStatus::opened, FileHandle{fd}, S_ISREG(info.st_mode)};
+  return {OpenStatus::opened, FileHandle{fd}, KindOf(fd, info)};
+}
+
+bool PosixFileSystem::lockForRewrite(FileHandle file) {
+  long deadline = MonotonicMilliseconds() + kLongestWaitSeconds * 1000L;
+  while (::flock(Descriptor(file), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK || MonotonicMilliseconds() >= deadline) return failed();
+    Pause(20);
+  }
+  return true;
 }
 
 bool PosixFileSystem::statusOf(FileHandle file, struct stat& info) {
@@ -262,7 +314,7 @@ void PosixFileSystem::holdTerminationUntilClosed(FileHandle file) {
 }
 
 bool PosixFileSystem::write(FileHandle file, std::string_view bytes) {
-  return WriteAll(Descriptor(file), bytes) || failed();
+  return WriteAllWithin(Descriptor(file), bytes, kLongestWaitSeconds) || failed();
 }
 
 bool PosixFileSystem::cutTo(FileHandle file, FileSize length) {

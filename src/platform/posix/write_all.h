@@ -10,4 +10,11 @@ namespace bbneat {
 // with errno telling why.
 bool WriteAll(int fd, std::string_view bytes);
 
+// The same for a descriptor opened not to wait (O_NONBLOCK): waits for room
+// at most `seconds` in all, then fails with ETIMEDOUT.
+bool WriteAllWithin(int fd, std::string_view bytes, int seconds);
+
+// Milliseconds on a clock that no change of the time of day moves.
+long MonotonicMilliseconds();
+
 }  // namespace bbneat

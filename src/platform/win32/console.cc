@@ -27,14 +27,16 @@ bool WriteAllBytes(HANDLE handle, std::string_view bytes) {
   return true;
 }
 
+bool IsDiskFile(HANDLE handle) {
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) == FILE_TYPE_DISK;
+}
+
 // Whether a standard handle is a disk file that is this one.
-bool Reaches(DWORD standardHandle, const FileIdentity& file) {
+bool Reaches(DWORD standardHandle, const KnownFile& file) {
   HANDLE handle = ::GetStdHandle(standardHandle);
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || ::GetFileType(handle) != FILE_TYPE_DISK) {
-    return false;
-  }
+  if (!IsDiskFile(handle) || !file.identity) return false;
   std::optional<FileIdentity> identity = IdentityOf(handle);
-  return identity && SameFile(*identity, file);
+  return identity && SameFile(*identity, *file.identity);
 }
 
 bool WriteAllText(HANDLE console, std::u16string_view text) {
@@ -118,7 +120,11 @@ std::optional<int> Win32Console::cursorColumn() {
 
 std::size_t Win32Console::columnsOf(std::string_view text) { return CharactersIn(text); }
 
-void Win32Console::keepTextOutOf(const FileIdentity& file) {
+bool Win32Console::textMayReachAFile() {
+  return IsDiskFile(::GetStdHandle(STD_OUTPUT_HANDLE)) || IsDiskFile(::GetStdHandle(STD_ERROR_HANDLE));
+}
+
+void Win32Console::keepTextOutOf(const KnownFile& file) {
   dropOutput_ = dropOutput_ || Reaches(STD_OUTPUT_HANDLE, file);
   dropError_ = dropError_ || Reaches(STD_ERROR_HANDLE, file);
 }

@@ -28,7 +28,8 @@ class Win32Console final : public Console {
   std::optional<int> cursorColumn() override;
   std::optional<std::size_t> longestLine() override { return std::nullopt; }
   void reportEscapedFailure(std::string_view what) override;
-  void keepTextOutOf(const FileIdentity& file) override;
+  bool textMayReachAFile() override;
+  void keepTextOutOf(const KnownFile& file) override;
 
  private:
   HANDLE output_ = nullptr;

@@ -33,7 +33,21 @@ std::string ByteName(std::wstring_view name) {
 HANDLE Handle(FileHandle file) { return reinterpret_cast<HANDLE>(file.value); }
 
 DWORD DesiredAccess(FileAccess access) {
-  return access == FileAccess::readOnly ? GENERIC_READ : GENERIC_WRITE;
+  switch (access) {
+    case FileAccess::readOnly: return GENERIC_READ;
+    case FileAccess::writeOnly: return GENERIC_WRITE;
+    case FileAccess::readWrite: return GENERIC_READ | GENERIC_WRITE;
+  }
+  return GENERIC_READ;
+}
+
+FileKind KindOf(HANDLE handle) {
+  switch (::GetFileType(handle)) {
+    case FILE_TYPE_DISK: return FileKind::regular;
+    case FILE_TYPE_CHAR: return FileKind::terminal;
+    case FILE_TYPE_PIPE: return FileKind::pipe;
+    default: return FileKind::other;
+  }
 }
 
 // Windows says nothing of a raw disk or volume refused as a screen file: the
@@ -133,7 +147,7 @@ OpenResult Win32FileSystem::open(const PathText& absolutePath, FileAccess access
     failed(ERROR_INVALID_NAME);
     return {};
   }
-  if (access == FileAccess::writeOnly &&
+  if (access != FileAccess::readOnly &&
       NamesRawDevice(std::u16string_view(reinterpret_cast<const char16_t*>(name->data()), name->size()))) {
     failed(kRawDevice);
     return {};
@@ -147,8 +161,25 @@ OpenResult Win32FileSystem::open(const PathText& absolutePath, FileAccess access
     failed(::GetLastError());
     return {IsLackOfPermission(lastError_) ? OpenStatus::accessDenied : OpenStatus::refused, {}};
   }
-  return {OpenStatus::opened, FileHandle{reinterpret_cast<std::intptr_t>(handle)},
-          ::GetFileType(handle) == FILE_TYPE_DISK};
+  return {OpenStatus::opened, FileHandle{reinterpret_cast<std::intptr_t>(handle)}, KindOf(handle)};
+}
+
+// A byte far past any screen is locked, not the screen's own: Windows' locks
+// bind readers too, and the board reads the bulletin while a run writes it.
+bool Win32FileSystem::lockForRewrite(FileHandle file) {
+  constexpr DWORD kLongestWaitMilliseconds = 5000;
+  ULONGLONG deadline = ::GetTickCount64() + kLongestWaitMilliseconds;
+  for (;;) {
+    OVERLAPPED beyondScreen = {};
+    beyondScreen.Offset = 0xFFFFFFFE;
+    beyondScreen.OffsetHigh = 0x7FFFFFFF;
+    if (::LockFileEx(Handle(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &beyondScreen)) {
+      return true;
+    }
+    DWORD error = ::GetLastError();
+    if (error != ERROR_LOCK_VIOLATION || ::GetTickCount64() >= deadline) return failed(error);
+    ::Sleep(20);
+  }
 }
 
 std::optional<FileIdentity> Win32FileSystem::identity(FileHandle file) {
@@ -161,23 +192,38 @@ std::optional<FileSize> Win32FileSystem::length(FileHandle file) {
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
+// ReadFile at an offset moves a synchronous handle's file pointer past what
+// it read, where POSIX's pread leaves it: the pointer is put back, so that
+// the screen file read to tell it from the history is still written from
+// where its writing stands.
 std::optional<std::size_t> Win32FileSystem::readAt(FileHandle file, FileSize offset,
                                                    std::span<std::uint8_t> into) {
+  HANDLE handle = Handle(file);
+  LARGE_INTEGER zero = {}, position;
+  if (!::SetFilePointerEx(handle, zero, &position, FILE_CURRENT)) {
+    failed(::GetLastError());
+    return std::nullopt;
+  }
   std::size_t got = 0;
+  bool readFailed = false;
   while (got < into.size()) {
     OVERLAPPED at = {};
     at.Offset = static_cast<DWORD>(offset + got);
     at.OffsetHigh = static_cast<DWORD>((offset + got) >> 32);
     DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(into.size() - got, 1 << 20));
     DWORD read = 0;
-    if (!::ReadFile(Handle(file), into.data() + got, chunk, &read, &at)) {
+    if (!::ReadFile(handle, into.data() + got, chunk, &read, &at)) {
       if (::GetLastError() == ERROR_HANDLE_EOF) break;  // reading at the end is no error
-      failed(::GetLastError());
-      return std::nullopt;
+      readFailed = !failed(::GetLastError());
+      break;
     }
     if (read == 0) break;
     got += read;
   }
+  if (!::SetFilePointerEx(handle, position, nullptr, FILE_BEGIN) && !readFailed) {
+    readFailed = !failed(::GetLastError());
+  }
+  if (readFailed) return std::nullopt;
   return got;
 }
 

@@ -17,6 +17,7 @@ class Win32FileSystem final : public FileSystem {
   std::optional<FileIdentity> identify(const PathText& absolutePath) override;
   OpenResult open(const PathText& absolutePath, FileAccess access,
                   bool createWhenMissing) override;
+  bool lockForRewrite(FileHandle file) override;
 
   std::optional<FileIdentity> identity(FileHandle file) override;
   std::optional<FileSize> length(FileHandle file) override;
