@@ -86,9 +86,10 @@ set(BBNEAT_DOS_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/src/platform/dos/com.ld)
 
 # Links the object libraries into NAME.com in the build directory.
 # STACK_SIZE gives the program a stack of its own size above .bss instead of
-# the rest of the segment (for one that starts other programs).
+# the rest of the segment (for one that starts other programs); OLDEST_DOS,
+# the oldest major DOS version it starts on (3 unless given).
 function(bbneat_dos_com name)
-  cmake_parse_arguments(PARSE_ARGV 1 COM "" "STACK_SIZE" "OBJECTS")
+  cmake_parse_arguments(PARSE_ARGV 1 COM "" "STACK_SIZE;OLDEST_DOS" "OBJECTS")
   set(objects)
   foreach(library IN LISTS COM_OBJECTS)
     list(APPEND objects $<TARGET_OBJECTS:${library}>)
@@ -96,6 +97,9 @@ function(bbneat_dos_com name)
   set(stack)
   if(COM_STACK_SIZE)
     set(stack -Wl,--defsym=__stack_size=${COM_STACK_SIZE})
+  endif()
+  if(COM_OLDEST_DOS)
+    list(APPEND stack -Wl,--defsym=__oldest_dos_major=${COM_OLDEST_DOS})
   endif()
   set(elf ${CMAKE_CURRENT_BINARY_DIR}/${name}.elf)
   set(com ${CMAKE_CURRENT_BINARY_DIR}/${name}.com)

@@ -1790,5 +1790,35 @@ TEST_F(DosEndToEndTest, ADriveWithNoDiskIsTheScreenFilesFailure) {
   EXPECT_EQ(NamesIn(dos / "DATA"), std::vector<std::string>{"history.dat"});
 }
 
+// Standard output sent to the history when it is empty, or to the screen
+// file: DOS tells them by where their directory entries lie, which length
+// and time stamp cannot (an empty history and a log the shell has just
+// made share both). The text is dropped; the screen is still written.
+TEST_F(DosEndToEndTest, TheConsoleNeverWritesIntoAnEmptyHistoryNorTheScreenFile) {
+  if (Under(Emulator::dosbox)) {
+    GTEST_SKIP() << "DOSBox keeps nothing in DOS's system file table (every entry is zeros), so an "
+                    "open handle tells it only a length and a time stamp, which an empty history "
+                    "shares with any empty file made in the same two seconds";
+  }
+  DosSession dos;
+  WriteNewFile(dos / "EMPTY" / "history.dat", "");
+  WriteNewFile(dos / "EMPTY" / "STATS.ANS", "yesterday's screen");
+  dos.sampleHistoryIn("SCREEN");
+  WriteNewFile(dos / "SCREEN" / "NEAT.ANS", "yesterday's screen");
+  WriteNewFile(dos / "LOG" / "HISTORY.DAT", "");
+  dos.add(DosRun(" stats.ans", "EMPTY").toFile(">C:\\EMPTY\\HISTORY.DAT").withSwitches("/E /R", 2));
+  dos.add(DosRun(" neat.ans", "SCREEN").toFile(">C:\\SCREEN\\NEAT.ANS").withSwitches("/E"));
+  // An empty file of the same name elsewhere is not the history.
+  dos.add(DosRun(" stats.ans", "EMPTY").toFile(">C:\\LOG\\HISTORY.DAT").withSwitches("/E /R", 2));
+  std::vector<DosRunResult> runs = dos.start();
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(ReadFileBytes(dos / "EMPTY" / "history.dat"), "");
+  EXPECT_EQ(ReadFileBytes(dos / "EMPTY" / "STATS.ANS"), "");
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "SCREEN" / "NEAT.ANS")));
+  EXPECT_EQ(ReadFileBytes(dos / "SCREEN" / "history.dat"), HistoryOf(365, SampleDay()));
+  EXPECT_TRUE(SameBytes(PlainText(kUsageLines) + "Reason: C:\\EMPTY\\HISTORY.DAT holds no complete day\r\n",
+                        ReadFileBytes(dos / "LOG" / "HISTORY.DAT")));
+}
+
 }  // namespace
 }  // namespace bbneat::testing

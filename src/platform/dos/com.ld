@@ -27,6 +27,9 @@ SECTIONS
   }
   __stack_top = DEFINED(__stack_size) ? ALIGN(__bss_end + __stack_size, 16) : 0xFFFC;
   ASSERT(__stack_top <= 0xFFFC, "the program does not fit in one 64 KB segment")
+  /* The oldest DOS the program starts on: 3.0, but for a test tool that
+     must start on DOS 2 to see the program refuse it there. */
+  PROVIDE(__oldest_dos_major = 3);
   /* The memory the program needs, in 16-byte paragraphs from the PSP: up
      to its stack's top, or 4 KB of stack above .bss, well over what the
      deepest path through the program takes (some 3 KB, interrupts and DOS
@@ -37,5 +40,6 @@ SECTIONS
      the segment of the program's environment block. */
   bbneat_command_tail = 0x80;
   bbneat_environment_segment = 0x2C;
+  bbneat_handle_table = 0x34;
   /DISCARD/ : { *(.eh_frame*) *(.comment) *(.note*) *(.fini_array*) *(.dtors*) }
 }

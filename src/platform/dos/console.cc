@@ -1,7 +1,12 @@
 #include "platform/dos/console.h"
 
+#include "platform/dos/far_memory.h"
 #include "platform/dos/handle.h"
 #include "platform/dos/interrupt.h"
+
+// The program's handle table, as the program segment prefix points to it:
+// its offset, then its segment.
+extern "C" const std::uint16_t bbneat_handle_table[2];
 
 namespace bbneat::dos {
 
@@ -97,22 +102,89 @@ std::optional<int> DosConsole::cursorColumn() {
 
 namespace {
 
-// Whether a standard handle is a file that is this one. An open handle
-// tells DOS only its file's length and time stamp, which any two empty
-// files made in the same two seconds share (a history made by this run and
-// the log the shell has just made for its output): an empty file is told
-// from none, lest the console's text be lost.
 bool IsFile(std::uint16_t handle) {
   DosResult<std::uint16_t> info = DeviceInformation(handle);
   return info && (*info.value & kIsDevice) == 0;
 }
 
+// What DOS keeps of an open file, in its system file table: the entry that
+// a handle of the program stands for (its number in the program's handle
+// table, at PSP offset 34h), its layout by the DOS version.
+struct TableEntry {
+  std::uint16_t segment = 0, offset = 0;
+  std::uint8_t placeAt = 0;  // where the file's directory sector begins
+};
+
+std::uint16_t FarWord(std::uint16_t segment, std::uint16_t offset) {
+  return static_cast<std::uint16_t>(bbneat_far_byte(segment, offset) |
+                                    bbneat_far_byte(segment, offset + 1) << 8);
+}
+
+std::optional<TableEntry> EntryOf(std::uint16_t handle) {
+  std::uint8_t number =
+      bbneat_far_byte(bbneat_handle_table[1], static_cast<std::uint16_t>(bbneat_handle_table[0] + handle));
+  // DOS 4 and later (and FreeDOS, whatever version it reports): 3Bh bytes
+  // an entry, the directory sector a double word at 1Bh; DOS 3.1 to 3.3:
+  // 35h, a word at 1Dh.
+  Registers reported = DosCall(0x3000);
+  Registers actual = DosCall(0x3306);
+  bool dos4 = reported.al() >= 4 || (actual.al() != 0xFF && actual.bx >= 4);
+  TableEntry entry{0, 0, static_cast<std::uint8_t>(dos4 ? 0x1B : 0x1D)};
+  std::uint16_t size = dos4 ? 0x3B : 0x35;
+  Registers lists = DosCall(0x5200);  // ES:BX+4 holds the table's first block
+  std::uint16_t segment = FarWord(lists.es, lists.bx + 6);
+  std::uint16_t offset = FarWord(lists.es, lists.bx + 4);
+  while (number != 0xFF && offset != 0xFFFF) {
+    std::uint16_t count = FarWord(segment, offset + 4);
+    if (number < count) {
+      entry.segment = segment;
+      entry.offset = static_cast<std::uint16_t>(offset + 6 + number * size);
+      return entry;
+    }
+    number = static_cast<std::uint8_t>(number - count);
+    std::uint16_t next = FarWord(segment, offset);
+    segment = FarWord(segment, offset + 2);
+    offset = next;
+  }
+  return std::nullopt;
+}
+
+// The file's place as the entry tells it: its drive, the sector and slot
+// of its directory entry and its name there (from 1Fh to 2Ah). DOSBox
+// keeps nothing in the table: an entry with no name tells no place.
+bool SamePlace(const TableEntry& a, const TableEntry& b, bool& told) {
+  told = bbneat_far_byte(a.segment, a.offset + 0x20) > ' ';
+  bool same = ((bbneat_far_byte(a.segment, a.offset + 5) ^ bbneat_far_byte(b.segment, b.offset + 5)) &
+               0x3F) == 0;
+  for (std::uint8_t at = a.placeAt; at <= 0x2A; ++at) {
+    same = same && bbneat_far_byte(a.segment, a.offset + at) == bbneat_far_byte(b.segment, b.offset + at);
+  }
+  return same;
+}
+
+// Whether a standard handle is a file that is this one. DOS tells by where
+// the file's directory entry lies, which it keeps for every open file: the
+// file is opened once more by its path, and the two entries compared. Under
+// DOSBox, which keeps no such table, an open handle tells only its file's
+// length and time stamp, which any two empty files made in the same two
+// seconds share (a history made by this run and the log the shell has just
+// made for its output): there an empty file is told from none, lest the
+// console's text be lost.
 bool Reaches(std::uint16_t handle, const KnownFile& known) {
-  if (!known.identity) return false;
-  const FileIdentity& file = *known.identity;
-  if (file.length == 0 || !IsFile(handle)) return false;
+  if (!IsFile(handle)) return false;
+  std::optional<TableEntry> output = EntryOf(handle);
+  DosResult<std::uint16_t> opened = OpenHandle(DosPath(known.path), kReadDenyNone);
+  if (output && opened) {
+    std::optional<TableEntry> file = EntryOf(*opened.value);
+    bool told = false;
+    bool same = file && SamePlace(*output, *file, told);
+    CloseHandle(*opened.value);
+    if (told) return same;
+  }
+  if (!known.identity || known.identity->length == 0) return false;
   std::optional<FileIdentity> identity = IdentityOf(handle);
-  return identity && identity->length == file.length && identity->modified == file.modified;
+  return identity && identity->length == known.identity->length &&
+         identity->modified == known.identity->modified;
 }
 
 }  // namespace

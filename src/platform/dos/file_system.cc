@@ -109,10 +109,7 @@ bool DosFileSystem::resolve(std::string_view path, std::string_view, PathText& a
                                                                                       : 0;
     if (critical == 0) return false;
     unopenable_ = critical;
-    for (const char* c = name.text(); *c != '\0'; ++c) {
-      if (!absolutePath.push_back(*c)) return false;
-    }
-    return true;
+    return absolutePath.assign(path);
   }
   for (std::size_t i = 0; i < sizeof canonical && canonical[i] != '\0'; ++i) {
     if (!absolutePath.push_back(canonical[i])) return false;
@@ -238,23 +235,20 @@ std::optional<std::size_t> DosFileSystem::readAt(FileHandle file, FileSize offse
   ReadFatAfresh(handle);
   // Once a seek has reached the end of a file that fills its last cluster
   // (as asking the length does), DOSBox's disk images read from the start
-  // of the sector that the next seek lands in: the read starts at a sector's
-  // start, and the bytes before the offset are read past.
-  FileSize at = offset & ~FileSize{511};
-  if (!SeekHandle(handle, 0, at)) return std::nullopt;
-  std::size_t skip = offset - at;
+  // of the sector that the next seek lands in, until a read has loaded one:
+  // a byte is read first, and the record after a second seek.
+  if (!SeekHandle(handle, 0, offset) || !ReadHandle(handle, into.data(), 1) ||
+      !SeekHandle(handle, 0, offset)) {
+    return std::nullopt;
+  }
   std::size_t done = 0;
   while (done < into.size()) {
-    std::size_t wanted = skip != 0 ? (skip < into.size() ? skip : into.size()) : into.size() - done;
+    std::size_t wanted = into.size() - done;
     auto count = static_cast<std::uint16_t>(wanted < 0x8000 ? wanted : 0x8000);
-    DosResult<std::uint16_t> read = ReadHandle(handle, into.data() + (skip != 0 ? 0 : done), count);
+    DosResult<std::uint16_t> read = ReadHandle(handle, into.data() + done, count);
     if (!read) return std::nullopt;
     if (*read.value == 0) break;  // the end of the file
-    if (skip != 0) {
-      skip -= *read.value;
-    } else {
-      done += *read.value;
-    }
+    done += *read.value;
   }
   // Short of the file's length, a read has met a broken cluster chain:
   // no other program runs to shrink the file meanwhile.

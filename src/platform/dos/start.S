@@ -54,14 +54,35 @@ _start:
         pushw   %bx
         popf
         testw   $0xF000, %ax
-        jnz     bbneat_runs_on_386
+        jnz     3f
 2:      pushw   %bx
         popf
-        /* One line on standard output, and the run ends with ERRORLEVEL 5;
-           DOS 1, which has no ERRORLEVEL, returns from 4Ch as from any
-           function it lacks, and INT 20h ends the program there. */
         movw    $needs_386, %dx
-        movb    $0x09, %ah
+        jmp     4f
+        /* DOS 2 has no TRUENAME and no CREATE NEW, and fails other calls in
+           ways the run cannot tell. Its version is asked with break checking
+           off, as FreeDOS hands a waiting break key to the shell's handler
+           at that call; only function 33h is never checked. */
+3:      movw    $0x3300, %ax
+        int     $0x21
+        movb    %dl, %dh                /* the setting found */
+        movw    $0x3301, %ax
+        xorb    %dl, %dl
+        int     $0x21
+        movw    $0x3000, %ax            /* AL: the major version, 0 on DOS 1 */
+        int     $0x21
+        movb    %al, %ch
+        movw    $0x3301, %ax
+        movb    %dh, %dl
+        int     $0x21
+        cmpb    $__oldest_dos_major, %ch
+        jae     bbneat_runs_on_386
+        movw    $needs_dos3, %dx
+        /* One line on standard output, where the event batch catches it,
+           and the run ends with ERRORLEVEL 5; DOS 1, which has no
+           ERRORLEVEL, returns from 4Ch as from any function it lacks, and
+           INT 20h ends the program there. */
+4:      movb    $0x09, %ah
         int     $0x21
         movw    $0x4C05, %ax
         int     $0x21
@@ -69,6 +90,8 @@ _start:
 
 needs_386:
         .ascii  "bbneat needs a 386 or later\r\n$"
+needs_dos3:
+        .ascii  "bbneat needs DOS 3.0 or later\r\n$"
 
         .arch   i386
         .globl  bbneat_runs_on_386

@@ -28,10 +28,6 @@ using dos::Registers;
 using dos::SetBreakChecking;
 using dos::Word;
 
-// The ERRORLEVEL of a DOS, a CPU or an amount of memory the program cannot
-// run with (the last under /E only), apart from the run's own statuses.
-constexpr int kCannotRunHere = 5;
-
 struct Vector {
   std::uint16_t segment = 0;
   std::uint16_t offset = 0;
@@ -111,15 +107,6 @@ int RunOnSystem(int, char**, RunFunction run) {
   // set before any call that could meet the key.
   dos::bbneat_break_checking_found = BreakChecking();
   SetBreakChecking(0);
-  // DOS 2 has no TRUENAME and no CREATE NEW, and fails other calls in ways
-  // the run cannot tell: it is told so on standard output, where the event
-  // batch catches it, and ends with ERRORLEVEL 5, all else as it was.
-  if (dos::DosCall(0x3000).al() < 3) {
-    static constexpr char kNeedsDos3[] = "bbneat needs DOS 3.0 or later\r\n";
-    dos::DosCallOnly(0x4000, 1, sizeof kNeedsDos3 - 1, dos::Near(kNeedsDos3));
-    SetBreakChecking(dos::bbneat_break_checking_found);
-    return kCannotRunHere;
-  }
   Vector savedBreakHandler = GetVector(0x23);
   Vector savedCriticalErrorHandler = GetVector(0x24);
   SetVector(0x23, OwnHandler(dos::bbneat_ignore_break));
