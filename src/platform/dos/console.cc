@@ -27,7 +27,7 @@ DosConsole::DosConsole() {
   page_ = mode.bh();
   // EGA and later tell the number of rows; older adapters leave DL as it
   // was, which is their only size, 25 rows.
-  Registers font = VideoCall(0x1130, 0, 0, 24);
+  Brief font = Int10(0x1130, 0, 0, 24);
   rows_ = static_cast<std::uint8_t>(font.dl() + 1);
   if (columns_ == 0) columns_ = 80;
 }
@@ -51,7 +51,7 @@ bool DosConsole::setForeground(int paletteIndex) {
 
 bool DosConsole::write(std::string_view bytes) {
   if (!toScreen_) return dropOutput_ || WriteAll(kStandardOutput, bytes);
-  Registers cursor = VideoCall(0x0300, Word(page_, 0));
+  Brief cursor = Int10(0x0300, Word(page_, 0));
   if (cursor.dh() != row_ || cursor.dl() != column_) wrapPending_ = false;  // moved by another
   row_ = cursor.dh();
   column_ = cursor.dl();
@@ -97,7 +97,7 @@ void DosConsole::newLine() {
 std::optional<int> DosConsole::cursorColumn() {
   if (!toScreen_) return std::nullopt;
   if (wrapPending_) return columns_;  // the line is full
-  return VideoCall(0x0300, Word(page_, 0)).dl();
+  return Int10(0x0300, Word(page_, 0)).dl();
 }
 
 namespace {

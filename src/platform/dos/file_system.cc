@@ -71,7 +71,7 @@ OpenResult Opened(DosResult<std::uint16_t> handle) {
 }  // namespace
 
 SystemError DosFileSystem::lastError() {
-  SystemError error = unreported_ != 0 ? unreported_ : DosCall(0x5900).ax;
+  SystemError error = unreported_ != 0 ? unreported_ : Int21(0x5900).ax;
   unreported_ = 0;
   return error;
 }
@@ -134,7 +134,7 @@ std::optional<FileIdentity> Identify(const DosPath& name) {
   static Found found;
   DosCallOnly(0x1A00, 0, 0, Near(&found));
   // Hidden, system and read-only files as well; no directory, no label.
-  if (DosCall(0x4E00, 0, 0x07, Near(name.text())).carry()) return std::nullopt;
+  if (Int21(0x4E00, 0, 0x07, Near(name.text())).carry()) return std::nullopt;
   FileNumber nameNumber = 0;
   for (const char* c = found.name; *c != '\0' && c < found.name + sizeof found.name; ++c) {
     nameNumber = nameNumber * 131 + static_cast<unsigned char>(*c);

@@ -6,14 +6,14 @@ namespace bbneat::dos {
 namespace {
 
 template <class T>
-DosResult<T> Result(const Registers& out, T value) {
+DosResult<T> Result(const Brief& out, T value) {
   if (out.carry()) return {std::nullopt, out.ax};
   return {value, 0};
 }
 
 DosResult<std::uint16_t> HandleCall(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx,
                                     std::uint16_t dx) {
-  Registers out = DosCall(ax, bx, cx, dx);
+  Brief out = Int21(ax, bx, cx, dx);
   return Result(out, out.ax);
 }
 
@@ -59,13 +59,13 @@ DosResult<std::uint16_t> ReadHandle(std::uint16_t handle, void* into, std::uint1
 }
 
 DosResult<std::uint32_t> SeekHandle(std::uint16_t handle, std::uint8_t whence, std::uint32_t offset) {
-  Registers out = DosCall(Word(0x42, whence), handle, static_cast<std::uint16_t>(offset >> 16),
+  Brief out = Int21(Word(0x42, whence), handle, static_cast<std::uint16_t>(offset >> 16),
                           static_cast<std::uint16_t>(offset));
   return Result(out, (static_cast<std::uint32_t>(out.dx) << 16) | out.ax);
 }
 
 DosResult<std::uint16_t> DeviceInformation(std::uint16_t handle) {
-  Registers out = DosCall(0x4400, handle);
+  Brief out = Int21(0x4400, handle);
   return Result(out, out.dx);
 }
 
@@ -74,7 +74,7 @@ DosResult<std::uint16_t> ForceDuplicate(std::uint16_t handle, std::uint16_t onto
 }
 
 DosResult<std::uint16_t> Attributes(const DosPath& path) {
-  Registers out = DosCall(0x4300, 0, 0, Near(path.text()));
+  Brief out = Int21(0x4300, 0, 0, Near(path.text()));
   return Result(out, out.cx);
 }
 
@@ -87,7 +87,7 @@ std::optional<std::uint32_t> LengthOf(std::uint16_t handle) {
 }
 
 std::optional<FileIdentity> IdentityOf(std::uint16_t handle) {
-  Registers stamp = DosCall(0x5700, handle);
+  Brief stamp = Int21(0x5700, handle);
   std::optional<std::uint32_t> size = LengthOf(handle);
   if (stamp.carry() || !size) return std::nullopt;
   return FileIdentity{0, 0, *size, (FileNumber{stamp.dx} << 16) | stamp.cx};

@@ -70,6 +70,48 @@ int_vector:
         retl
         .size   bbneat_int_call, . - bbneat_int_call
 
+/*
+ * bbneat_brief_int: the common call, for a service that takes AX to DX and
+ * needs DS and ES to be the program's segment, as they always are here:
+ *   Brief bbneat_brief_int(uint16_t ax [EAX], uint16_t bx [EDX],
+ *                          uint16_t cx [ECX], uint16_t dx, uint8_t vector)
+ * the last two on the stack (taken off by this function, -mrtd). Brief
+ * comes back in EDX:EAX: AX and CX in EAX, DX and the flags in EDX. Only
+ * INT 21h and INT 10h are asked for; ES is put back (the BIOS's font
+ * information gives back ES:BP).
+ */
+        .globl  bbneat_brief_int
+        .type   bbneat_brief_int, @function
+bbneat_brief_int:
+        pushl   %ebx
+        pushl   %esi
+        pushl   %edi
+        pushl   %ebp
+        pushw   %es                     /* some services give back ES:BP */
+        movl    %edx, %ebx
+        movw    22(%esp), %dx
+        cmpb    $0x10, 26(%esp)
+        je      1f
+        int     $0x21
+        jmp     2f
+1:      int     $0x10
+2:      pushfw
+        popw    %si
+        movzwl  %ax, %eax
+        shll    $16, %ecx
+        orl     %ecx, %eax
+        movzwl  %dx, %edx
+        shll    $16, %esi
+        orl     %esi, %edx
+        popw    %es
+        popl    %ebp
+        popl    %edi
+        popl    %esi
+        popl    %ebx
+        cld
+        retl    $8
+        .size   bbneat_brief_int, . - bbneat_brief_int
+
 /* Ctrl-C and Ctrl-Break (INT 23h): returning with IRET tells DOS to go on
    with the call it was in, as if no key had been pressed. */
         .globl  bbneat_ignore_break

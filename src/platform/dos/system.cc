@@ -48,7 +48,7 @@ void SetVector(std::uint8_t number, Vector handler) {
 
 Vector OwnHandler(const char* handler) { return {dos::bbneat_program_segment, dos::Near(handler)}; }
 
-std::uint8_t BreakChecking() { return dos::DosCall(0x3300).dl(); }
+std::uint8_t BreakChecking() { return dos::Int21(0x3300).dl(); }
 
 // A program may be started with a standard handle closed (its parent closed
 // it before EXEC). DOS gives the next open the lowest free handle, so the
