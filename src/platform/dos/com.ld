@@ -40,6 +40,5 @@ SECTIONS
      the segment of the program's environment block. */
   bbneat_command_tail = 0x80;
   bbneat_environment_segment = 0x2C;
-  bbneat_handle_table = 0x34;
   /DISCARD/ : { *(.eh_frame*) *(.comment) *(.note*) *(.fini_array*) *(.dtors*) }
 }

@@ -4,10 +4,6 @@
 #include "platform/dos/handle.h"
 #include "platform/dos/interrupt.h"
 
-// The program's handle table, as the program segment prefix points to it:
-// its offset, then its segment.
-extern "C" const std::uint16_t bbneat_handle_table[2];
-
 namespace bbneat::dos {
 
 using namespace std::string_view_literals;
@@ -107,59 +103,12 @@ bool IsFile(std::uint16_t handle) {
   return info && (*info.value & kIsDevice) == 0;
 }
 
-// What DOS keeps of an open file, in its system file table: the entry that
-// a handle of the program stands for (its number in the program's handle
-// table, at PSP offset 34h), its layout by the DOS version.
-struct TableEntry {
-  std::uint16_t segment = 0, offset = 0;
-  std::uint8_t placeAt = 0;  // where the file's directory sector begins
-};
-
-std::uint16_t FarWord(std::uint16_t segment, std::uint16_t offset) {
-  return static_cast<std::uint16_t>(bbneat_far_byte(segment, offset) |
-                                    bbneat_far_byte(segment, offset + 1) << 8);
-}
-
-std::optional<TableEntry> EntryOf(std::uint16_t handle) {
-  std::uint8_t number =
-      bbneat_far_byte(bbneat_handle_table[1], static_cast<std::uint16_t>(bbneat_handle_table[0] + handle));
-  // DOS 4 and later (and FreeDOS, whatever version it reports): 3Bh bytes
-  // an entry, the directory sector a double word at 1Bh; DOS 3.1 to 3.3:
-  // 35h, a word at 1Dh.
-  Registers reported = DosCall(0x3000);
-  Registers actual = DosCall(0x3306);
-  bool dos4 = reported.al() >= 4 || (actual.al() != 0xFF && actual.bx >= 4);
-  TableEntry entry{0, 0, static_cast<std::uint8_t>(dos4 ? 0x1B : 0x1D)};
-  std::uint16_t size = dos4 ? 0x3B : 0x35;
-  Registers lists = DosCall(0x5200);  // ES:BX+4 holds the table's first block
-  std::uint16_t segment = FarWord(lists.es, lists.bx + 6);
-  std::uint16_t offset = FarWord(lists.es, lists.bx + 4);
-  while (number != 0xFF && offset != 0xFFFF) {
-    std::uint16_t count = FarWord(segment, offset + 4);
-    if (number < count) {
-      entry.segment = segment;
-      entry.offset = static_cast<std::uint16_t>(offset + 6 + number * size);
-      return entry;
-    }
-    number = static_cast<std::uint8_t>(number - count);
-    std::uint16_t next = FarWord(segment, offset);
-    segment = FarWord(segment, offset + 2);
-    offset = next;
-  }
-  return std::nullopt;
-}
-
-// The file's place as the entry tells it: its drive, the sector and slot
-// of its directory entry and its name there (from 1Fh to 2Ah). DOSBox
-// keeps nothing in the table: an entry with no name tells no place.
-bool SamePlace(const TableEntry& a, const TableEntry& b, bool& told) {
-  told = bbneat_far_byte(a.segment, a.offset + 0x20) > ' ';
-  bool same = ((bbneat_far_byte(a.segment, a.offset + 5) ^ bbneat_far_byte(b.segment, b.offset + 5)) &
-               0x3F) == 0;
-  for (std::uint8_t at = a.placeAt; at <= 0x2A; ++at) {
-    same = same && bbneat_far_byte(a.segment, a.offset + at) == bbneat_far_byte(b.segment, b.offset + at);
-  }
-  return same;
+// DOS 4 and later (and FreeDOS, whatever version it reports) keep 3Bh
+// bytes an entry of the system file table, the directory's sector a double
+// word at 1Bh; DOS 3.1 to 3.3 keep 35h bytes, a word at 1Dh.
+bool LaterFileTable() {
+  Registers actual = DosCall(0x3306);  // the version DOS 5 and later do not hide
+  return Int21(0x3000).al() >= 4 || (actual.al() != 0xFF && static_cast<std::uint8_t>(actual.bx) >= 4);
 }
 
 // Whether a standard handle is a file that is this one. DOS tells by where
@@ -172,14 +121,15 @@ bool SamePlace(const TableEntry& a, const TableEntry& b, bool& told) {
 // console's text be lost.
 bool Reaches(std::uint16_t handle, const KnownFile& known) {
   if (!IsFile(handle)) return false;
-  std::optional<TableEntry> output = EntryOf(handle);
   DosResult<std::uint16_t> opened = OpenHandle(DosPath(known.path), kReadDenyNone);
-  if (output && opened) {
-    std::optional<TableEntry> file = EntryOf(*opened.value);
-    bool told = false;
-    bool same = file && SamePlace(*output, *file, told);
+  if (opened) {
+    bool later = LaterFileTable();
+    std::uint8_t size = later ? 0x3B : 0x35;
+    std::uint32_t output = bbneat_file_table_entry(handle, size);
+    std::uint32_t file = bbneat_file_table_entry(*opened.value, size);
+    std::uint32_t same = output != 0 && file != 0 ? bbneat_same_file_place(output, file, later ? 0x1B : 0x1D) : 2;
     CloseHandle(*opened.value);
-    if (told) return same;
+    if (same != 2) return same == 1;
   }
   if (!known.identity || known.identity->length == 0) return false;
   std::optional<FileIdentity> identity = IdentityOf(handle);
