@@ -35,6 +35,10 @@ set(BBNEAT_DOS_OPTIONS
   -fomit-frame-pointer
   # The loops of memset and memcpy must not be turned into calls to themselves.
   -fno-tree-loop-distribute-patterns
+  # Tables and texts aligned only as the ABI asks: the wider alignment that
+  # GCC gives arrays of 32 bytes and more is for vector loads, which real
+  # mode has none of, and cost bytes of padding between them.
+  -malign-data=abi
   # DOS's own limit on a path (TRUENAME gives at most 128 characters), and
   # its files' limit, below 4 GB.
   -DBBNEAT_LONGEST_PATH=128 -DBBNEAT_FILES_UNDER_4_GB)

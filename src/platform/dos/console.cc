@@ -18,7 +18,7 @@ constexpr std::uint8_t kLightGreyOnBlack = 0x07;
 DosConsole::DosConsole() {
   DosResult<std::uint16_t> info = DeviceInformation(kStandardOutput);
   toScreen_ = info && (*info.value & kIsDevice) && (*info.value & kIsConsoleOutput);
-  Registers mode = VideoCall(0x0F00);  // AH: columns, BH: the page shown
+  Wide mode = WideInt10(0x0F00);  // AH: columns, BH: the page shown
   columns_ = mode.ah();
   page_ = mode.bh();
   // EGA and later tell the number of rows; older adapters leave DL as it
@@ -107,8 +107,8 @@ bool IsFile(std::uint16_t handle) {
 // bytes an entry of the system file table, the directory's sector a double
 // word at 1Bh; DOS 3.1 to 3.3 keep 35h bytes, a word at 1Dh.
 bool LaterFileTable() {
-  Registers actual = DosCall(0x3306);  // the version DOS 5 and later do not hide
-  return Int21(0x3000).al() >= 4 || (actual.al() != 0xFF && static_cast<std::uint8_t>(actual.bx) >= 4);
+  Wide actual = WideInt21(0x3306);  // the version DOS 5 and later do not hide
+  return Int21(0x3000).al() >= 4 || (actual.al() != 0xFF && actual.bl() >= 4);
 }
 
 // Whether a standard handle is a file that is this one. DOS tells by where

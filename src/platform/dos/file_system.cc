@@ -109,10 +109,10 @@ bool DosFileSystem::resolve(std::string_view path, std::string_view, PathText& a
                                                                                       : 0;
     if (critical == 0) return false;
     unopenable_ = critical;
-    return absolutePath.assign(path);
   }
-  for (std::size_t i = 0; i < sizeof canonical && canonical[i] != '\0'; ++i) {
-    if (!absolutePath.push_back(canonical[i])) return false;
+  const char* resolved = unopenable_ != 0 ? name.text() : canonical;
+  for (std::size_t i = 0; i < sizeof canonical && resolved[i] != '\0'; ++i) {
+    if (!absolutePath.push_back(resolved[i])) return false;
   }
   return true;
 }

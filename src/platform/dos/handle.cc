@@ -96,7 +96,7 @@ std::optional<FileIdentity> IdentityOf(std::uint16_t handle) {
 std::uint32_t RoomOnDisk(std::uint16_t handle) {
   DosResult<std::uint16_t> info = DeviceInformation(handle);
   if (!info || (*info.value & kIsDevice)) return kNoLimit;
-  Registers disk = DosCall(0x3600, 0, 0, static_cast<std::uint8_t>((*info.value & 0x3F) + 1));
+  Wide disk = WideInt21(0x3600, static_cast<std::uint8_t>((*info.value & 0x3F) + 1));
   DosResult<std::uint32_t> position = SeekHandle(handle, 1, 0);
   DosResult<std::uint32_t> end = SeekHandle(handle, 2, 0);
   std::uint32_t cluster = std::uint32_t{disk.ax} * disk.cx;

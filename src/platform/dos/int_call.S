@@ -80,24 +80,38 @@ int_vector:
  * INT 21h and INT 10h are asked for; ES is put back (the BIOS's font
  * information gives back ES:BP).
  */
-        .globl  bbneat_brief_int
+        .globl  bbneat_brief_int, bbneat_wide_int
         .type   bbneat_brief_int, @function
 bbneat_brief_int:
-        pushl   %ebx
+        clc
+        jmp     1f
+/* bbneat_wide_int: the same, for a service that gives back BX or ES and
+   reports no failure in the carry flag: AX and BX come back in EAX, CX and
+   ES in EDX. The carry flag tells the two apart until the service runs. */
+bbneat_wide_int:
+        stc
+1:      pushl   %ebx
         pushl   %esi
         pushl   %edi
         pushl   %ebp
         pushw   %es                     /* some services give back ES:BP */
+        pushfw                          /* which of the two was called */
         movl    %edx, %ebx
-        movw    22(%esp), %dx
-        cmpb    $0x10, 26(%esp)
-        je      1f
+        movw    24(%esp), %dx
+        cmpb    $0x10, 28(%esp)
+        je      2f
         int     $0x21
-        jmp     2f
-1:      int     $0x10
-2:      pushfw
-        popw    %si
-        movzwl  %ax, %eax
+        jmp     3f
+2:      int     $0x10
+3:      pushfw
+        popw    %si                     /* the flags the service gave back */
+        popw    %di
+        shrw    $1, %di                 /* CF: the wide one */
+        jnc     4f
+        movw    %cx, %dx                /* CX where DX goes, */
+        movw    %bx, %cx                /* BX where CX goes, */
+        movw    %es, %si                /* ES where the flags go */
+4:      movzwl  %ax, %eax
         shll    $16, %ecx
         orl     %ecx, %eax
         movzwl  %dx, %edx

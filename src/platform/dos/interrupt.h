@@ -43,11 +43,26 @@ struct Brief {
   std::uint8_t dh() const { return static_cast<std::uint8_t>(dx >> 8); }
 };
 
+// What a service gives back in BX or ES, where it reports no failure.
+struct Wide {
+  std::uint16_t ax = 0;
+  std::uint16_t bx = 0;
+  std::uint16_t cx = 0;
+  std::uint16_t es = 0;
+
+  std::uint8_t al() const { return static_cast<std::uint8_t>(ax); }
+  std::uint8_t ah() const { return static_cast<std::uint8_t>(ax >> 8); }
+  std::uint8_t bl() const { return static_cast<std::uint8_t>(bx); }
+  std::uint8_t bh() const { return static_cast<std::uint8_t>(bx >> 8); }
+};
+
 // In int_call.S: INT `vector` (21h or 10h) with AX to DX, DS and ES the
 // program's segment. Eight bytes, given back in registers: a call costs
 // its caller no frame.
 extern "C" Brief bbneat_brief_int(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx,
                                   std::uint16_t dx, std::uint8_t vector);
+extern "C" Wide bbneat_wide_int(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx,
+                                std::uint16_t dx, std::uint8_t vector);
 
 // The segment the program was loaded in; a .COM program's code, data and
 // stack all share it.
@@ -92,6 +107,10 @@ inline Brief Int10(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
                    std::uint16_t dx = 0) {
   return bbneat_brief_int(ax, bx, cx, dx, 0x10);
 }
+inline Wide WideInt21(std::uint16_t ax, std::uint16_t dx = 0) {
+  return bbneat_wide_int(ax, 0, 0, dx, 0x21);
+}
+inline Wide WideInt10(std::uint16_t ax) { return bbneat_wide_int(ax, 0, 0, 0, 0x10); }
 
 // The same for a service whose registers tell nothing afterwards. A
 // Registers result thrown away would cost each caller a stack frame

@@ -58,6 +58,7 @@ _start:
 2:      pushw   %bx
         popf
         movw    $needs_386, %dx
+        movw    $needs_dos3 - needs_386, %cx
         jmp     4f
         /* DOS 2 has no TRUENAME and no CREATE NEW, and fails other calls in
            ways the run cannot tell. Its version is asked with break checking
@@ -78,20 +79,23 @@ _start:
         cmpb    $__oldest_dos_major, %ch
         jae     bbneat_runs_on_386
         movw    $needs_dos3, %dx
+        movw    $needs_end - needs_dos3, %cx
         /* One line on standard output, where the event batch catches it,
-           and the run ends with ERRORLEVEL 5; DOS 1, which has no
-           ERRORLEVEL, returns from 4Ch as from any function it lacks, and
-           INT 20h ends the program there. */
-4:      movb    $0x09, %ah
+           and the run ends with ERRORLEVEL 5; DOS 1, which has neither
+           handles nor ERRORLEVEL, returns from 40h and 4Ch as from any
+           function it lacks, and INT 20h ends the program there. */
+4:      movw    $1, %bx
+        movb    $0x40, %ah
         int     $0x21
         movw    $0x4C05, %ax
         int     $0x21
         int     $0x20
 
 needs_386:
-        .ascii  "bbneat needs a 386 or later\r\n$"
+        .ascii  "bbneat needs a 386 or later\r\n"
 needs_dos3:
-        .ascii  "bbneat needs DOS 3.0 or later\r\n$"
+        .ascii  "bbneat needs DOS 3.0 or later\r\n"
+needs_end:
 
         .arch   i386
         .globl  bbneat_runs_on_386

@@ -34,7 +34,7 @@ struct Vector {
 };
 
 Vector GetVector(std::uint8_t number) {
-  Registers out = dos::DosCall(Word(0x35, number));
+  dos::Wide out = dos::WideInt21(Word(0x35, number));
   return {out.es, out.bx};
 }
 
