@@ -92,25 +92,16 @@ void DosFileSystem::describe(SystemError error, SystemWords& into) {
 bool DosFileSystem::resolve(std::string_view path, std::string_view, PathText& absolutePath) {
   DosPath name(path);
   char canonical[DosPath::kCapacity] = {};
-  Registers r = ProgramRegisters();
-  r.ax = 0x6000;  // TRUENAME
-  r.si = Near(name.text());
-  r.di = Near(canonical);
   bbneat_critical_error = 0;
-  Registers out = IntCall(0x21, r);
+  std::uint32_t truename = bbneat_truename(name.text(), canonical);
+  auto error = static_cast<std::uint16_t>(truename);
   absolutePath.clear();
-  unopenable_ = 0;
-  if (out.carry()) {
-    // A drive with no disk, or one that cannot be read, is the screen
-    // file's failure, as it is when the open meets it: the path is taken
-    // as given, and its open fails with DOS's code without asking again.
-    std::uint16_t critical = bbneat_critical_error != 0 ? bbneat_critical_error
-                             : out.ax >= kWriteProtected && out.ax <= kGeneralFailure ? out.ax
-                                                                                      : 0;
-    if (critical == 0) return false;
-    unopenable_ = critical;
-  }
-  const char* resolved = unopenable_ != 0 ? name.text() : canonical;
+  // A drive with no disk, or one that cannot be read, is the screen file's
+  // failure, as it is when the open meets it: the path is taken as given,
+  // and its open meets the disk error again (answered "fail", as all are).
+  bool diskError = bbneat_critical_error != 0 || (error >= kWriteProtected && error <= kGeneralFailure);
+  if ((truename >> 16) != 0 && !diskError) return false;
+  const char* resolved = (truename >> 16) != 0 ? name.text() : canonical;
   for (std::size_t i = 0; i < sizeof canonical && resolved[i] != '\0'; ++i) {
     if (!absolutePath.push_back(resolved[i])) return false;
   }
@@ -158,10 +149,6 @@ std::optional<FileIdentity> DosFileSystem::identity(FileHandle file) {
 OpenResult DosFileSystem::open(const PathText& absolutePath, FileAccess access,
                                bool createWhenMissing) {
   DosPath name(absolutePath);
-  if (unopenable_ != 0) {
-    unreported_ = unopenable_;
-    return {};
-  }
   std::uint8_t mode = access == FileAccess::readOnly    ? kReadDenyNone
                       : access == FileAccess::writeOnly ? kWriteDenyNone
                                                         : kReadWriteDenyNone;

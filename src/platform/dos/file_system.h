@@ -60,9 +60,6 @@ class DosFileSystem final : public FileSystem {
 
   std::optional<OpenFile> opened_;
   std::uint16_t unreported_ = 0;
-  // DOS's code for the critical error that kept the path resolved last
-  // from being resolved, which its open, the next call, fails with; 0: none.
-  std::uint16_t unopenable_ = 0;
 };
 
 }  // namespace bbneat::dos

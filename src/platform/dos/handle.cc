@@ -19,7 +19,7 @@ DosResult<std::uint16_t> HandleCall(std::uint16_t ax, std::uint16_t bx, std::uin
 
 }  // namespace
 
-DosPath::DosPath(std::string_view path) {
+void DosPath::take(std::string_view path) {
   if (path.size() >= kCapacity) return;
   for (std::size_t i = 0; i < path.size(); ++i) {
     if (path[i] == '\0') {

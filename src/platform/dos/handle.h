@@ -33,10 +33,13 @@ class DosPath {
  public:
   static constexpr std::size_t kCapacity = 128;
   // Empty (and so refused by DOS) when the path is too long or holds a NUL.
-  explicit DosPath(std::string_view path);
+  explicit DosPath(std::string_view path) { take(path); }
   const char* text() const { return text_; }
 
  private:
+  // Out of the constructor, which GCC would otherwise make twice (for a
+  // complete object and a base).
+  void take(std::string_view path);
   char text_[kCapacity + 1] = {};
 };
 

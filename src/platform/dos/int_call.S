@@ -12,7 +12,8 @@
  * interrupt rather than trusted to survive it.
  */
         .code16
-        .text
+        /* A section of its own, left out of a program that does not call it. */
+        .section .text.bbneat_int_call, "ax"
         .globl  bbneat_int_call
         .type   bbneat_int_call, @function
 bbneat_int_call:
@@ -70,6 +71,8 @@ int_vector:
         retl
         .size   bbneat_int_call, . - bbneat_int_call
 
+        .text
+
 /*
  * bbneat_brief_int: the common call, for a service that takes AX to DX and
  * needs DS and ES to be the program's segment, as they always are here:
@@ -125,6 +128,43 @@ bbneat_wide_int:
         cld
         retl    $8
         .size   bbneat_brief_int, . - bbneat_brief_int
+
+/* bbneat_truename: DOS's canonical name of a path (TRUENAME, 60h):
+     uint32_t bbneat_truename(const char* path [EAX], char* name [EDX])
+   gives back AX, and the carry flag in bit 16: set, AX is DOS's error. */
+        .globl  bbneat_truename
+        .type   bbneat_truename, @function
+bbneat_truename:
+        pushl   %esi
+        pushl   %edi
+        movl    %eax, %esi
+        movl    %edx, %edi
+        movb    $0x60, %ah
+        int     $0x21
+        sbbl    %edx, %edx
+        andl    $0x10000, %edx
+        movzwl  %ax, %eax
+        orl     %edx, %eax
+        popl    %edi
+        popl    %esi
+        cld
+        retl
+        .size   bbneat_truename, . - bbneat_truename
+
+/* bbneat_set_vector: SET VECTOR (25h) to a handler in any segment:
+     bbneat_set_vector(uint8_t number [AL], uint16_t segment [DX],
+                       uint16_t offset [CX]) */
+        .globl  bbneat_set_vector
+        .type   bbneat_set_vector, @function
+bbneat_set_vector:
+        pushw   %ds
+        movw    %dx, %ds
+        movw    %cx, %dx
+        movb    $0x25, %ah
+        int     $0x21
+        popw    %ds
+        retl
+        .size   bbneat_set_vector, . - bbneat_set_vector
 
 /* Ctrl-C and Ctrl-Break (INT 23h): returning with IRET tells DOS to go on
    with the call it was in, as if no key had been pressed. */

@@ -128,6 +128,13 @@ inline void VideoCallOnly(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t 
   (void)Int10(ax, bx, cx, dx);
 }
 
+// In int_call.S: DOS's canonical name of `path` into `name` (TRUENAME);
+// AX, and in bit 16 the carry flag, set when AX is DOS's error code.
+extern "C" std::uint32_t bbneat_truename(const char* path, char* name);
+
+// In int_call.S: points interrupt vector `number` at segment:offset.
+extern "C" void bbneat_set_vector(std::uint8_t number, std::uint16_t segment, std::uint16_t offset);
+
 // Interrupt handlers, for DOS to call (INT 23h and INT 24h) while the
 // program runs.
 extern "C" const char bbneat_ignore_break[];

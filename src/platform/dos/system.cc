@@ -39,11 +39,7 @@ Vector GetVector(std::uint8_t number) {
 }
 
 void SetVector(std::uint8_t number, Vector handler) {
-  Registers r = ProgramRegisters();
-  r.ax = Word(0x25, number);
-  r.ds = handler.segment;
-  r.dx = handler.offset;
-  IntCallOnly(0x21, r);
+  dos::bbneat_set_vector(number, handler.segment, handler.offset);
 }
 
 Vector OwnHandler(const char* handler) { return {dos::bbneat_program_segment, dos::Near(handler)}; }
