@@ -154,15 +154,15 @@ OpenResult DosFileSystem::open(const PathText& absolutePath, FileAccess access,
                                                         : kReadWriteDenyNone;
   // DOSBox writes a read-only file on a disk image as any other; a DOS
   // refuses it.
-  DosResult<std::uint16_t> attributes = Attributes(name);
-  if (access != FileAccess::readOnly && attributes && (*attributes.value & kReadOnly)) {
+  std::uint16_t attributes = Attributes(name).value.value_or(0);
+  if (access != FileAccess::readOnly && (attributes & kReadOnly)) {
     unreported_ = kAccessDenied;
     OpenResult refused;
     refused.status = OpenStatus::accessDenied;
     return refused;
   }
   OpenResult result = OpenOrCreate(name, mode, createWhenMissing);
-  if (result.status == OpenStatus::opened) opened_ = OpenFile{Dos(result.handle), name};
+  if (result.status == OpenStatus::opened) opened_ = OpenFile{Dos(result.handle), name, attributes};
   return result;
 }
 
@@ -202,24 +202,14 @@ OpenResult DosFileSystem::OpenOrCreate(const DosPath& name, std::uint8_t mode,
 
 std::optional<FileSize> DosFileSystem::length(FileHandle file) { return LengthOf(Dos(file)); }
 
-namespace {
-
-// DOSBox keeps one FAT sector in store for all its disk images, so one
-// image's FAT can lead a file of another astray: asked for a drive's free
-// space, DOSBox reads that drive's whole FAT.
-void ReadFatAfresh(std::uint16_t handle) {
-  DosResult<std::uint16_t> info = DeviceInformation(handle);
-  if (info && !(*info.value & kIsDevice)) {
-    DosCallOnly(0x3600, 0, 0, static_cast<std::uint8_t>((*info.value & 0x3F) + 1));
-  }
-}
-
-}  // namespace
 
 std::optional<std::size_t> DosFileSystem::readAt(FileHandle file, FileSize offset,
                                                  std::span<std::uint8_t> into) {
   std::uint16_t handle = Dos(file);
-  ReadFatAfresh(handle);
+  // DOSBox keeps one FAT sector in store for all its disk images, so one
+  // image's FAT can lead a file of another astray: asked for a drive's free
+  // space, DOSBox reads that drive's whole FAT.
+  (void)RoomOnDisk(handle);
   // Once a seek has reached the end of a file that fills its last cluster
   // (as asking the length does), DOSBox's disk images read from the start
   // of the sector that the next seek lands in, until a read has loaded one:
@@ -298,15 +288,14 @@ bool HeldByAnotherHandle(std::uint16_t own) {
 }  // namespace
 
 bool DosFileSystem::Recreate(const OpenFile& file) {
-  // Made anew with the attributes it had, but for read-only, which the open
-  // has refused already.
-  DosResult<std::uint16_t> attributes = Attributes(file.name);
-  if (!attributes || HeldByAnotherHandle(file.handle)) return false;
+  if (HeldByAnotherHandle(file.handle)) return false;
   // Deleted rather than created over: DOSBox keeps the clusters of a file
   // created over, and the disk loses them.
   if (!CloseHandle(file.handle) || !DeleteFile(file.name)) return false;
+  // Made anew with the attributes it had, but for read-only, which the open
+  // has refused already.
   OpenResult reopened =
-      OpenOrCreate(file.name, kWriteDenyNone, true, *attributes.value & kHiddenSystemArchive);
+      OpenOrCreate(file.name, kWriteDenyNone, true, file.attributes & kHiddenSystemArchive);
   if (reopened.status != OpenStatus::opened) return false;
   bool moved = static_cast<bool>(ForceDuplicate(Dos(reopened.handle), file.handle));
   CloseHandle(Dos(reopened.handle));
