@@ -1116,13 +1116,13 @@ TEST_F(DosEndToEndTest, TooLittleMemorySaysSoAndTouchesNothing) {
   // must stay in its own memory, whatever SP DOS starts it with.
   DosSession dos;
   WriteNewFile(dos / "DATA" / "STATS.ANS", "yesterday's screen");
-  dos.add(DosRun(" stats.ans").leavingMemory(19));
-  dos.add(DosRun(" stats.ans").leavingMemory(19).toFile().withSwitches("/E /R", 5));
-  dos.add(DosRun(" stats.ans").leavingMemory(19).toFile().withSwitches("/K -e", 5));
-  dos.add(DosRun(" stats.ans").leavingMemory(19).toFile().withSwitches("/R /EX"));
+  dos.add(DosRun(" stats.ans").leavingMemory(20));
+  dos.add(DosRun(" stats.ans").leavingMemory(20).toFile().withSwitches("/E /R", 5));
+  dos.add(DosRun(" stats.ans").leavingMemory(20).toFile().withSwitches("/K -e", 5));
+  dos.add(DosRun(" stats.ans").leavingMemory(20).toFile().withSwitches("/R /EX"));
   // Enough for code, data and stack: the run goes as ever.
   dos.sampleHistoryIn("ENOUGH");
-  dos.add(DosRun(" stats.ans", "ENOUGH").leavingMemory(22).toFile());
+  dos.add(DosRun(" stats.ans", "ENOUGH").leavingMemory(24).toFile());
   dos.add(DosRun(" stats.ans", "OTHER"));
   std::vector<DosRunResult> runs = dos.start();
   // Said where the cursor was, in the probe's pattern: the screen is not
