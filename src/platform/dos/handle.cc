@@ -93,26 +93,6 @@ std::optional<FileIdentity> IdentityOf(std::uint16_t handle) {
   return FileIdentity{0, 0, *size, (FileNumber{stamp.dx} << 16) | stamp.cx};
 }
 
-std::uint32_t RoomOnDisk(std::uint16_t handle) {
-  DosResult<std::uint16_t> info = DeviceInformation(handle);
-  if (!info || (*info.value & kIsDevice)) return kNoLimit;
-  Wide disk = WideInt21(0x3600, static_cast<std::uint8_t>((*info.value & 0x3F) + 1));
-  DosResult<std::uint32_t> position = SeekHandle(handle, 1, 0);
-  DosResult<std::uint32_t> end = SeekHandle(handle, 2, 0);
-  std::uint32_t cluster = std::uint32_t{disk.ax} * disk.cx;
-  // A drive that DOS cannot tell of (AX FFFFh) is taken to have room.
-  if (disk.ax == 0xFFFF || cluster == 0 || !position || !end ||
-      !SeekHandle(handle, 0, *position.value)) {
-    return kNoLimit;
-  }
-  // The rest of the file's own clusters past the position, and the free
-  // ones: DOSBox tells of clusters of up to 8 MB, so the sum may not fit
-  // in 32 bits, and room that does not fit is room enough.
-  std::uint32_t rest = *end.value - *position.value + (cluster - *end.value % cluster) % cluster;
-  if (disk.bx > (kNoLimit - rest) / cluster) return kNoLimit;
-  return rest + disk.bx * cluster;
-}
-
 bool WriteAll(std::uint16_t handle, std::string_view bytes, std::uint16_t* error) {
   // DOSBox writes what a full disk image has no cluster for into its root
   // directory, and says it was written: only what the disk has room for is

@@ -129,6 +129,93 @@ bbneat_wide_int:
         retl    $8
         .size   bbneat_brief_int, . - bbneat_brief_int
 
+/* bbneat_room_on_disk: the bytes a write at the file's position can store
+   before its disk is full: the rest of the clusters the file holds, and the
+   disk's free ones. No limit (FFFFFFFFh) for a device, a drive that tells
+   no free space (AX FFFFh), or room that does not fit in 32 bits (DOSBox
+   tells of clusters of up to 8 MB, 65535 of them). The position is left
+   where it was.
+     uint32_t bbneat_room_on_disk(uint16_t handle [AX]) */
+        .globl  bbneat_room_on_disk
+        .type   bbneat_room_on_disk, @function
+bbneat_room_on_disk:
+        pushl   %ebx
+        pushl   %esi
+        pushl   %edi
+        pushl   %ebp
+        movw    %ax, %bp                /* the handle */
+        movw    %ax, %bx
+        movw    $0x4400, %ax
+        int     $0x21
+        jc      9f
+        testb   $0x80, %dl              /* a device */
+        jnz     9f
+        andb    $0x3F, %dl              /* its drive, 0 for A: */
+        incb    %dl
+        movb    $0x36, %ah
+        int     $0x21
+        cmpw    $0xFFFF, %ax
+        je      9f
+        movzwl  %bx, %edi               /* EDI: the free clusters */
+        mulw    %cx
+        movw    %dx, %si
+        shll    $16, %esi
+        movw    %ax, %si                /* ESI: the bytes of a cluster */
+        testl   %esi, %esi
+        jz      9f
+        movw    %bp, %bx
+        movw    $0x4201, %ax            /* the position */
+        xorw    %cx, %cx
+        xorw    %dx, %dx
+        int     $0x21
+        jc      9f
+        pushw   %dx
+        pushw   %ax
+        movw    $0x4202, %ax            /* the end */
+        xorw    %cx, %cx
+        xorw    %dx, %dx
+        int     $0x21
+        popl    %ecx                    /* ECX: the position */
+        jc      9f
+        shll    $16, %edx
+        movw    %ax, %dx
+        pushl   %edx                    /* the end */
+        pushl   %ecx
+        movw    %bp, %bx
+        movw    %cx, %dx
+        shrl    $16, %ecx
+        movw    $0x4200, %ax            /* back to the position */
+        int     $0x21
+        popl    %ecx
+        popl    %ebx                    /* EBX: the end */
+        jc      9f
+        movl    %ebx, %eax
+        xorl    %edx, %edx
+        divl    %esi
+        movl    %esi, %eax
+        subl    %edx, %eax
+        xorl    %edx, %edx
+        divl    %esi                    /* EDX: what the last cluster has left */
+        subl    %ecx, %ebx
+        addl    %edx, %ebx              /* EBX: the file's own room */
+        movl    $0xFFFFFFFF, %eax
+        subl    %ebx, %eax
+        xorl    %edx, %edx
+        divl    %esi
+        cmpl    %eax, %edi              /* more free clusters than 32 bits hold */
+        ja      9f
+        movl    %edi, %eax
+        mull    %esi
+        addl    %ebx, %eax
+        jmp     8f
+9:      movl    $0xFFFFFFFF, %eax
+8:      popl    %ebp
+        popl    %edi
+        popl    %esi
+        popl    %ebx
+        retl
+        .size   bbneat_room_on_disk, . - bbneat_room_on_disk
+
 /* bbneat_truename: DOS's canonical name of a path (TRUENAME, 60h):
      uint32_t bbneat_truename(const char* path [EAX], char* name [EDX])
    gives back AX, and the carry flag in bit 16: set, AX is DOS's error. */
