@@ -39,6 +39,10 @@ set(BBNEAT_DOS_OPTIONS
   # GCC gives arrays of 32 bytes and more is for vector loads, which real
   # mode has none of, and cost bytes of padding between them.
   -malign-data=abi
+  # Two of -Oz's passes cost more bytes than they save in 16-bit code:
+  # merging variables into one register's live range, and the dominator
+  # optimisations' jump threading, which copies blocks (some 200 bytes).
+  -fno-tree-coalesce-vars -fno-tree-dominator-opts
   # DOS's own limit on a path (TRUENAME gives at most 128 characters), and
   # its files' limit, below 4 GB.
   -DBBNEAT_LONGEST_PATH=128 -DBBNEAT_FILES_UNDER_4_GB)
