@@ -1800,24 +1800,30 @@ TEST_F(DosEndToEndTest, TheConsoleNeverWritesIntoAnEmptyHistoryNorTheScreenFile)
                     "open handle tells it only a length and a time stamp, which an empty history "
                     "shares with any empty file made in the same two seconds";
   }
-  DosSession dos;
-  WriteNewFile(dos / "EMPTY" / "history.dat", "");
-  WriteNewFile(dos / "EMPTY" / "STATS.ANS", "yesterday's screen");
-  dos.sampleHistoryIn("SCREEN");
-  WriteNewFile(dos / "SCREEN" / "NEAT.ANS", "yesterday's screen");
-  WriteNewFile(dos / "LOG" / "HISTORY.DAT", "");
-  dos.add(DosRun(" stats.ans", "EMPTY").toFile(">C:\\EMPTY\\HISTORY.DAT").withSwitches("/E /R", 2));
-  dos.add(DosRun(" neat.ans", "SCREEN").toFile(">C:\\SCREEN\\NEAT.ANS").withSwitches("/E"));
-  // An empty file of the same name elsewhere is not the history.
-  dos.add(DosRun(" stats.ans", "EMPTY").toFile(">C:\\LOG\\HISTORY.DAT").withSwitches("/E /R", 2));
-  std::vector<DosRunResult> runs = dos.start();
-  ASSERT_EQ(runs.size(), 3u);
-  EXPECT_EQ(ReadFileBytes(dos / "EMPTY" / "history.dat"), "");
-  EXPECT_EQ(ReadFileBytes(dos / "EMPTY" / "STATS.ANS"), "");
-  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "SCREEN" / "NEAT.ANS")));
-  EXPECT_EQ(ReadFileBytes(dos / "SCREEN" / "history.dat"), HistoryOf(365, SampleDay()));
-  EXPECT_TRUE(SameBytes(PlainText(kUsageLines) + "Reason: C:\\EMPTY\\HISTORY.DAT holds no complete day\r\n",
-                        ReadFileBytes(dos / "LOG" / "HISTORY.DAT")));
+  // FreeDOS keeps DOS 4's layout of the table whatever version it reports.
+  for (const char* version : {"", "VERSION=3.30"}) {
+    SCOPED_TRACE(version);
+    DosSession dos;
+    WriteNewFile(dos / "EMPTY" / "history.dat", "");
+    WriteNewFile(dos / "EMPTY" / "STATS.ANS", "yesterday's screen");
+    dos.sampleHistoryIn("SCREEN");
+    WriteNewFile(dos / "SCREEN" / "NEAT.ANS", "yesterday's screen");
+    WriteNewFile(dos / "LOG" / "HISTORY.DAT", "");
+    dos.add(DosRun(" stats.ans", "EMPTY").toFile(">C:\\EMPTY\\HISTORY.DAT").withSwitches("/E /R", 2));
+    dos.add(DosRun(" neat.ans", "SCREEN").toFile(">C:\\SCREEN\\NEAT.ANS").withSwitches("/E"));
+    // An empty file of the same name elsewhere is not the history.
+    dos.add(DosRun(" stats.ans", "EMPTY").toFile(">C:\\LOG\\HISTORY.DAT").withSwitches("/E /R", 2));
+    StartOptions how;
+    if (*version != '\0') how.config = {version};
+    std::vector<DosRunResult> runs = dos.start(how);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(ReadFileBytes(dos / "EMPTY" / "history.dat"), "");
+    EXPECT_EQ(ReadFileBytes(dos / "EMPTY" / "STATS.ANS"), "");
+    EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "SCREEN" / "NEAT.ANS")));
+    EXPECT_EQ(ReadFileBytes(dos / "SCREEN" / "history.dat"), HistoryOf(365, SampleDay()));
+    EXPECT_TRUE(SameBytes(PlainText(kUsageLines) + "Reason: C:\\EMPTY\\HISTORY.DAT holds no complete day\r\n",
+                          ReadFileBytes(dos / "LOG" / "HISTORY.DAT")));
+  }
 }
 
 }  // namespace
