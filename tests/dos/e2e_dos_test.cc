@@ -1120,6 +1120,8 @@ TEST_F(DosEndToEndTest, TooLittleMemorySaysSoAndTouchesNothing) {
   dos.add(DosRun(" stats.ans").leavingMemory(20).toFile().withSwitches("/E /R", 5));
   dos.add(DosRun(" stats.ans").leavingMemory(20).toFile().withSwitches("/K -e", 5));
   dos.add(DosRun(" stats.ans").leavingMemory(20).toFile().withSwitches("/R /EX"));
+  // Switches that follow one another without a blank.
+  dos.add(DosRun(" stats.ans").leavingMemory(20).toFile().withSwitches("/R/E", 5));
   // Enough for code, data and stack: the run goes as ever.
   dos.sampleHistoryIn("ENOUGH");
   dos.add(DosRun(" stats.ans", "ENOUGH").leavingMemory(24).toFile());
@@ -1128,13 +1130,13 @@ TEST_F(DosEndToEndTest, TooLittleMemorySaysSoAndTouchesNothing) {
   // Said where the cursor was, in the probe's pattern: the screen is not
   // cleared.
   const std::string message = "bbneat: not enough memory";
-  for (std::size_t i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < 5; ++i) {
     const ScreenDump& screen = runs[i].screen;
     ASSERT_TRUE(screen.recorded) << "run " << i;
     EXPECT_EQ(screen.attributes, std::string(screen.attributes.size(), kProbePatternAttribute))
         << "run " << i << ": the screen is cleared";
     // Under /E, on standard output, which the event batch keeps in its log.
-    bool onStandardOutput = i == 1 || i == 2;
+    bool onStandardOutput = i == 1 || i == 2 || i == 4;
     EXPECT_EQ(runs[i].output, onStandardOutput ? message + "\r\n" : "") << "run " << i;
     EXPECT_EQ(screen.characters.substr(10 * 80 + 5, message.size()),
               onStandardOutput ? screen.before.characters.substr(10 * 80 + 5, message.size()) : message)
@@ -1143,10 +1145,10 @@ TEST_F(DosEndToEndTest, TooLittleMemorySaysSoAndTouchesNothing) {
   }
   EXPECT_EQ(NamesIn(dos / "DATA"), std::vector<std::string>{"STATS.ANS"});
   EXPECT_EQ(ReadFileBytes(dos / "DATA" / "STATS.ANS"), "yesterday's screen");
-  EXPECT_TRUE(SameBytes(PlainText(BannerLines("Outputting: STATS.ANS")), runs[4].output));
+  EXPECT_TRUE(SameBytes(PlainText(BannerLines("Outputting: STATS.ANS")), runs[5].output));
   EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "ENOUGH" / "STATS.ANS")));
   // With the memory back, the next run goes as ever.
-  EXPECT_TRUE(ScreenShows(runs[5].screen, kUsageLines));
+  EXPECT_TRUE(ScreenShows(runs[6].screen, kUsageLines));
 }
 
 TEST_F(DosEndToEndTest, CriticalErrorsFailTheCallWithoutAQuestion) {

@@ -130,9 +130,10 @@ bbneat_runs_on_386:
 /* Too little memory for .bss and the stack: said without them, on the few
    bytes of stack at the top of the block (the image is all DOS loaded, and
    nothing of this code or text lies where the stack can reach). With /E
-   or -E in BBNEAT, the event batch catches the line on standard output and
-   the run ends with ERRORLEVEL 5; otherwise, as ever, on standard error
-   with 0. */
+   or -E in BBNEAT (a switch runs up to the next blank or switch mark, as
+   the run reads them), the event batch catches the line on standard
+   output and the run ends with ERRORLEVEL 5; otherwise, as ever, on
+   standard error with 0. */
 too_little_memory:
         movw    0x2C, %es               /* the environment block */
         xorw    %di, %di
@@ -150,11 +151,24 @@ too_little_memory:
         movw    $-1, %cx
         repne scasb                     /* past this string's NUL */
         jmp     1b
-2:      movw    %di, %dx                /* the first character of a word */
-3:      movb    %es:(%di), %al
+2:      movb    %es:(%di), %al          /* a switch's first character */
+        testb   %al, %al
+        je      6f
+        incw    %di
+        cmpb    $' ', %al
+        je      2b
+        cmpb    $'\t', %al
+        je      2b
+        movw    %di, %dx
+        decw    %dx                     /* DX: where the switch begins */
+3:      movb    %es:(%di), %al          /* it runs up to a blank or a mark */
         cmpb    $' ', %al
         je      4f
         cmpb    $'\t', %al
+        je      4f
+        cmpb    $'/', %al
+        je      4f
+        cmpb    $'-', %al
         je      4f
         testb   %al, %al
         je      4f
@@ -163,18 +177,14 @@ too_little_memory:
 4:      movw    %di, %si
         subw    %dx, %si
         cmpw    $2, %si
-        jne     5f
+        jne     2b
         movw    %dx, %si
-        movw    %es:(%si), %si          /* the word's two characters */
+        movw    %es:(%si), %si          /* the switch's two characters */
         orw     $0x2000, %si            /* its letter in lower case */
         cmpw    $0x652F, %si            /* "/e" */
         je      7f
         cmpw    $0x652D, %si            /* "-e" */
-        je      7f
-5:      testb   %al, %al
-        je      6f
-        incw    %di
-        jmp     2b
+        jne     2b
 7:      movb    $5, %bl
         movw    $1, %bp
 6:      pushw   %cs
