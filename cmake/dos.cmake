@@ -40,9 +40,13 @@ set(BBNEAT_DOS_OPTIONS
   -fconserve-stack --param=large-stack-frame=128 --param=large-stack-frame-growth=100
   # The loops of memset and memcpy must not be turned into calls to themselves.
   -fno-tree-loop-distribute-patterns
-  # DOS's own limit on a path (TRUENAME gives at most 128 characters), and
-  # its files' limit, below 4 GB.
-  -DBBNEAT_LONGEST_PATH=128 -DBBNEAT_FILES_UNDER_4_GB)
+  # Tables and texts aligned only as the ABI asks: the wider alignment that
+  # GCC gives arrays of 32 bytes and more is for vector loads, which real
+  # mode has none of, and cost bytes of padding between them.
+  -malign-data=abi
+  # DOS's own limit on a path (TRUENAME gives at most 128 characters), its
+  # files' limit, below 4 GB, and its characters, a byte each.
+  -DBBNEAT_LONGEST_PATH=128 -DBBNEAT_FILES_UNDER_4_GB -DBBNEAT_BYTES_PER_CHARACTER=1)
 
 # What both DOS programs stand on: start-up, the one interrupt call, the
 # handle services and the runtime support.
@@ -91,9 +95,10 @@ set(BBNEAT_DOS_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/src/platform/dos/com.ld)
 
 # Links the object libraries into NAME.com in the build directory.
 # STACK_SIZE gives the program a stack of its own size above .bss instead of
-# the rest of the segment (for one that starts other programs).
+# the rest of the segment (for one that starts other programs); OLDEST_DOS,
+# the oldest major DOS version it starts on (3 unless given).
 function(bbneat_dos_com name)
-  cmake_parse_arguments(PARSE_ARGV 1 COM "" "STACK_SIZE" "OBJECTS")
+  cmake_parse_arguments(PARSE_ARGV 1 COM "" "STACK_SIZE;OLDEST_DOS" "OBJECTS")
   set(objects)
   foreach(library IN LISTS COM_OBJECTS)
     list(APPEND objects $<TARGET_OBJECTS:${library}>)
@@ -101,6 +106,9 @@ function(bbneat_dos_com name)
   set(stack)
   if(COM_STACK_SIZE)
     set(stack -Wl,--defsym=__stack_size=${COM_STACK_SIZE})
+  endif()
+  if(COM_OLDEST_DOS)
+    list(APPEND stack -Wl,--defsym=__oldest_dos_major=${COM_OLDEST_DOS})
   endif()
   set(elf ${CMAKE_CURRENT_BINARY_DIR}/${name}.elf)
   set(com ${CMAKE_CURRENT_BINARY_DIR}/${name}.com)

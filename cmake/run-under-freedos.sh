@@ -14,6 +14,9 @@
 #   --drive-b empty     a drive B: with no disk in it
 #   --drive-b write-protected
 #                       a drive B: holding a formatted, write-protected floppy
+#   --drive-b image=FILE
+#                       a drive B: holding a copy of the floppy image FILE
+#   --cpu MODEL         the CPU qemu emulates (486; its default otherwise)
 #
 # C: is a FAT16 partition of a hard-disk image made afresh from FOLDER. The
 # names there are DOS's: each file and directory goes onto it upper-cased,
@@ -24,16 +27,17 @@
 # name as it was spelt, and one that DOS created has DOS's upper-case name,
 # as in a folder that DOSBox mounts.
 set -euo pipefail
-usage="usage: run-under-freedos.sh --image FLOPPY --exit-helper QEXIT.COM [--config LINE]... [--drive-b empty|write-protected] FOLDER [BATCH]"
+usage="usage: run-under-freedos.sh --image FLOPPY --exit-helper QEXIT.COM [--config LINE]... [--drive-b empty|write-protected|image=FILE] [--cpu MODEL] FOLDER [BATCH]"
 die() { echo "run-under-freedos.sh: $*" >&2; exit 1; }
 
-image='' exit_helper='' drive_b='' config=()
+image='' exit_helper='' drive_b='' cpu='' config=()
 while (($#)); do
   case $1 in
     --image) image=${2:?$usage}; shift 2 ;;
     --exit-helper) exit_helper=${2:?$usage}; shift 2 ;;
     --config) config+=("${2:?$usage}"); shift 2 ;;
     --drive-b) drive_b=${2:?$usage}; shift 2 ;;
+    --cpu) cpu=${2:?$usage}; shift 2 ;;
     -*) die "$usage" ;;
     *) break ;;
   esac
@@ -41,7 +45,7 @@ done
 if (($# < 1 || $# > 2)) || [[ -z $image || -z $exit_helper ]]; then die "$usage"; fi
 [[ -f $image ]] || die "no FreeDOS boot floppy at $image"
 [[ -f $exit_helper ]] || die "no exit helper at $exit_helper"
-case $drive_b in '' | empty | write-protected) ;; *) die "$usage" ;; esac
+case $drive_b in '' | empty | write-protected) ;; image=*) [[ -f ${drive_b#image=} ]] || die "no floppy image at ${drive_b#image=}" ;; *) die "$usage" ;; esac
 folder=$(cd "$1" && pwd)
 batch=${2:-RUN.BAT}
 PATH=$PATH:/usr/sbin:/sbin  # mkfs.fat
@@ -106,7 +110,12 @@ case $drive_b in
   write-protected)
     mkfs.fat -C "$scratch/B.IMG" 1440 >/dev/null
     drives+=(-drive "file=$scratch/B.IMG,format=raw,if=floppy,index=1,readonly=on") ;;
+  image=*)
+    cp "${drive_b#image=}" "$scratch/B.IMG"
+    drives+=(-drive "file=$scratch/B.IMG,format=raw,if=floppy,index=1") ;;
 esac
+machine=()
+if [[ -n $cpu ]]; then machine=(-cpu "$cpu"); fi
 # A virtio disk: an IDE one can hang the kernel's disk set-up for half a
 # minute when the host is busy. Plain emulation, as KVM starts this small
 # machine more slowly. The monitor, on two pipes, shows what the screen
@@ -114,7 +123,7 @@ esac
 # loaded two-core machine, where a boot and its batch take a few seconds.
 seconds=180
 mkfifo "$scratch/monitor.in" "$scratch/monitor.out"
-qemu-system-i386 -accel tcg -m 16 -rtc base=localtime \
+qemu-system-i386 -accel tcg "${machine[@]}" -m 16 -rtc base=localtime \
   -display none -nic none -serial none -parallel none -no-reboot \
   -monitor "pipe:$scratch/monitor" "${drives[@]}" -drive "file=$disk,format=raw,if=virtio" \
   -boot a -device isa-debug-exit,iobase=0xf4,iosize=0x04 \

@@ -160,7 +160,8 @@ int RunBbneat(Console& console, FileSystem& files, const Invocation& invocation,
     if (!first) first = escaped;
   }
   if (escaped) {
-    FailureText& told = state.told;
+    FailureText& told = state.reason;
+    told.clear();
     DescribeFailure(*escaped, state.subjects(switches), files, told);
     console.reportEscapedFailure(told);
   }

@@ -26,8 +26,9 @@ struct RunState {
   OutputPath outputPath;
   KnownFile screen;  // the screen file, as resolved and once opened
   std::optional<ScreenFile> screenFile;
-  FailureText reason;  // the usage screen's reason line
-  FailureText told;    // a failure that escaped the trap, for standard error
+  // The usage screen's reason line, then, if one escapes the trap, the
+  // failure told on standard error: one after the other, in one text.
+  FailureText reason;
 };
 
 // The room a run works in: its paths and the texts of its failures, some

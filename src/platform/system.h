@@ -15,9 +15,17 @@ namespace bbneat {
 // events are written for that; every build takes no more.
 inline constexpr std::size_t kLongestCommandLine = 126;
 
-// The command-line text as each system hands it over, in bytes: one a
-// character, or up to four where names come as UTF-8 (Windows).
-using CommandLineText = FixedText<4 * kLongestCommandLine>;
+// The bytes a character of the command line may take: one, or up to four
+// where names come as UTF-8 (Windows). A build whose characters are all one
+// byte sets its own (DOS, whose every byte of memory counts).
+#ifdef BBNEAT_BYTES_PER_CHARACTER
+inline constexpr std::size_t kBytesPerCharacter = BBNEAT_BYTES_PER_CHARACTER;
+#else
+inline constexpr std::size_t kBytesPerCharacter = 4;
+#endif
+
+// The command-line text as each system hands it over, in bytes.
+using CommandLineText = FixedText<kBytesPerCharacter * kLongestCommandLine>;
 
 // DOS's SET takes a line of at most 127 characters, so no board's BBNEAT is
 // longer; every build takes that much of it and tells whether there was more.

@@ -3,7 +3,7 @@
 //
 //   CPROBE control-file
 //
-// The control file has eight lines:
+// The control file has nine lines:
 //   1. the program to start (a full name, C:\BBNEAT.COM)
 //   2. its command tail, exactly (leading blanks kept), at most 126 bytes
 //   3. a file to send its standard output to, or nothing for the console;
@@ -18,6 +18,9 @@
 //   8. how many entries of DOS's file table (FILES=) to leave free for it,
 //      the others taken by handles of the probe's own that it does not
 //      inherit; or nothing to take none
+//   9. the kilobytes of memory to leave it: a hole of that size, with a
+//      block of the probe's filled with a pattern above it up to 64 KB
+//      past the hole's start, and the rest of memory taken; or nothing
 // Before the start the screen is filled with a pattern that no program
 // writes (white on blue letters) and the cursor put at row 10, column 5.
 // While it runs, probe_hook.S stands in front of DOS. The dump then holds,
@@ -26,7 +29,9 @@
 // during which a break key reached the Ctrl-C handler the program inherited
 // (0 for none, and none once it calls its exit); how many keys were left in
 // the keyboard buffer and whether the BIOS's break bit was still set; how
-// many writes went to the clock device; then the state after it. A state is the break
+// many writes went to the clock device; how many bytes of the pattern
+// above the hole changed (at most 254; 255: DOS's chain of memory blocks
+// was found broken); then the state after it. A state is the break
 // setting, the DOS version (major, minor), the Ctrl-C and critical-error
 // vectors (INT 23h and 24h, segment and offset, low byte first), the date
 // and time (year as two bytes, month, day, hour, minute, second and
@@ -47,6 +52,8 @@ extern "C" char probe_keys[8];
 extern "C" std::uint8_t probe_stage, probe_noting, probe_break_function, probe_clock_writes;
 extern "C" const char probe_dos_hook[], probe_note_break[];
 extern "C" std::uint32_t probe_take_break_bit();
+extern "C" void probe_fill_far(std::uint16_t segment, std::uint16_t paragraphs);
+extern "C" std::uint32_t probe_far_changed(std::uint16_t segment, std::uint16_t paragraphs);
 
 namespace {
 
@@ -68,7 +75,7 @@ void Say(std::string_view text) { WriteAll(2, text); }
 
 // The control file's lines, without their line ends.
 struct Lines {
-  std::string_view line[8];
+  std::string_view line[9];
 };
 
 Lines ReadControl(const DosPath& name) {
@@ -195,6 +202,48 @@ bool LeaveFree(std::size_t free) {
   return true;
 }
 
+// The memory around the hole left for the program: the block above it,
+// which holds the pattern, and the rest of memory.
+struct Hole {
+  std::uint16_t guard = 0, guardParagraphs = 0, rest = 0;
+};
+Hole hole;
+
+// Leaves the largest free block `kilobytes` long, right below the guard.
+// DOS gives a .COM program the largest free block.
+bool LeaveHole(std::uint16_t kilobytes) {
+  std::uint16_t paragraphs = static_cast<std::uint16_t>(kilobytes * 64);
+  Registers below = DosCall(0x4800, paragraphs);
+  hole.guardParagraphs = static_cast<std::uint16_t>(0x1000 - paragraphs + 0x40);
+  Registers guard = DosCall(0x4800, hole.guardParagraphs);
+  Registers largest = DosCall(0x4800, 0xFFFF);
+  Registers rest = DosCall(0x4800, largest.bx);
+  if (below.carry() || guard.carry() || rest.carry()) return false;
+  hole.guard = guard.ax;
+  hole.rest = rest.ax;
+  probe_fill_far(hole.guard, hole.guardParagraphs);
+  Registers freed = ProgramRegisters();
+  freed.ax = 0x4900;
+  freed.es = below.ax;
+  return !IntCall(0x21, freed).carry();
+}
+
+bool Free(std::uint16_t segment) {
+  Registers freed = ProgramRegisters();
+  freed.ax = 0x4900;
+  freed.es = segment;
+  return !IntCall(0x21, freed).carry();
+}
+
+// The bytes of the pattern changed, at most 254; 255: DOS's chain of
+// memory blocks is broken.
+std::uint8_t HoleChanged() {
+  if (hole.guard == 0) return 0;
+  std::uint32_t changed = probe_far_changed(hole.guard, hole.guardParagraphs);
+  if (!Free(hole.guard) || !Free(hole.rest)) return 255;
+  return static_cast<std::uint8_t>(changed < 254 ? changed : 254);
+}
+
 // What the keyboard was left holding once the program had ended.
 struct KeysLeft {
   std::uint8_t count = 0;
@@ -284,6 +333,12 @@ int main(int, char**) {
     Say("CPROBE: cannot take the file table\r\n");
     return 2;
   }
+  std::uint16_t kilobytes = 0;
+  for (char digit : lines.line[8]) kilobytes = static_cast<std::uint16_t>(kilobytes * 10 + (digit - '0'));
+  if (kilobytes > 0 && !LeaveHole(kilobytes)) {
+    Say("CPROBE: cannot leave the hole in memory\r\n");
+    return 2;
+  }
   Registers savedDos = GetVector(0x21);
   Registers savedBreak = GetVector(0x23);
   std::string_view keys = lines.line[6].substr(0, sizeof probe_keys - 1);
@@ -308,6 +363,7 @@ int main(int, char**) {
   Put(keysLeft.count);
   Put(keysLeft.breakBit);
   Put(probe_clock_writes);
+  Put(HoleChanged());
   PutState(screen);
 
   DosResult<std::uint16_t> file = CreateOrTruncate(DosPath(lines.line[5]));

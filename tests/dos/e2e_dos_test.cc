@@ -137,11 +137,14 @@ struct ScreenDump : ScreenState {
   int keysLeft = -1;
   bool breakBitLeft = false;
   int clockWrites = -1;  // writes to the clock device
+  // The bytes of the pattern above the memory left to the program that
+  // changed (255: DOS's chain of memory blocks broken).
+  int holeChanged = -1;
 
   static ScreenDump Parse(const std::string& bytes) {
     ScreenDump d;
     std::size_t at = 0;
-    if (!d.before.read(bytes, at) || bytes.size() < at + 7) return d;
+    if (!d.before.read(bytes, at) || bytes.size() < at + 8) return d;
     d.execFailed = bytes[at] != 0;
     d.exitCode = static_cast<std::uint8_t>(bytes[at + 1]);
     d.terminationType = static_cast<std::uint8_t>(bytes[at + 2]);
@@ -149,7 +152,8 @@ struct ScreenDump : ScreenState {
     d.keysLeft = static_cast<std::uint8_t>(bytes[at + 4]);
     d.breakBitLeft = bytes[at + 5] != 0;
     d.clockWrites = static_cast<std::uint8_t>(bytes[at + 6]);
-    at += 7;
+    d.holeChanged = static_cast<std::uint8_t>(bytes[at + 7]);
+    at += 8;
     d.recorded = d.read(bytes, at) && at == bytes.size();
     return d;
   }
@@ -224,6 +228,12 @@ struct DosRun {
     freeFiles = std::to_string(entries);
     return *this;
   }
+  // Leaves the program only this much memory, in a hole below a block of
+  // CPROBE.COM's that holds a pattern.
+  DosRun& leavingMemory(int kilobytes) {
+    memoryLeft = std::to_string(kilobytes);
+    return *this;
+  }
   // BBNEAT set to these switches for the run, and the exit code it must end
   // with.
   DosRun& withSwitches(std::string text, int status = 0) {
@@ -247,6 +257,7 @@ struct DosRun {
   int memoryTaken = 0;
   std::string breakKeys;
   std::string freeFiles;
+  std::string memoryLeft;
   std::string switches;
   int exitCode = 0;
   char drive = 'C';
@@ -260,6 +271,8 @@ struct StartOptions {
   // "write-protected").
   std::vector<std::string> config = {};
   std::string driveB = {};
+  // FreeDOS only: the CPU qemu emulates ("486").
+  std::string cpu = {};
 };
 
 struct DosRunResult {
@@ -305,7 +318,8 @@ class DosSession {
                      run.program + "\n" + run.commandTail + "\n" +
                          (!run.redirected ? "" : !run.outputFile.empty() ? run.outputFile : "C:\\R" + n + ".OUT") + "\n" +
                          run.closedHandles + "\n" + (run.breakChecking ? "1" : "0") +
-                         "\nC:\\R" + n + ".DMP\n" + run.breakKeys + "\n" + run.freeFiles + "\n");
+                         "\nC:\\R" + n + ".DMP\n" + run.breakKeys + "\n" + run.freeFiles + "\n" +
+                         run.memoryLeft + "\n");
       if (run.drive != 'C') batch += std::string(1, run.drive) + ":\r\n";
       batch += "CD \\" + run.directory + "\r\n";
       if (!run.switches.empty()) batch += "SET BBNEAT=" + run.switches + "\r\n";
@@ -338,6 +352,7 @@ class DosSession {
       words = {"--image", FREEDOS_IMAGE, "--exit-helper", QEXIT_COM};
       for (const std::string& line : how.config) words.insert(words.end(), {"--config", line});
       if (!how.driveB.empty()) words.insert(words.end(), {"--drive-b", how.driveB});
+      if (!how.cpu.empty()) words.insert(words.end(), {"--cpu", how.cpu});
       options.secondsAllowed = 210;  // the runner gives up on DOS after 180
     } else {
       options.secondsAllowed = 150;  // the runner gives up on DOSBox after 120
@@ -373,6 +388,13 @@ class DosSession {
       EXPECT_EQ(screen.criticalErrorVector, screen.before.criticalErrorVector) << "run " << i;
       EXPECT_EQ(screen.terminationType, 0) << "run " << i << ": not ended by its own exit";
       EXPECT_EQ(screen.clockWrites, 0) << "run " << i << ": bytes written to the clock device";
+      // DOSBox itself writes six bytes below SS:FFFE as it starts a .COM
+      // program (a zero word to return to, and its entry frame), before the
+      // first instruction, in a block that may not be the program's; a
+      // program that ends at once with INT 20h leaves those and its own
+      // frame there. The program itself writes nothing there.
+      int dosboxOwn = Under(Emulator::dosbox) && !runs_[i].memoryLeft.empty() ? 6 : 0;
+      EXPECT_LE(screen.holeChanged, dosboxOwn) << "run " << i << ": memory above the program's changed";
       results.push_back(result);
     }
     runs_.clear();
@@ -502,6 +524,46 @@ class DiskImage {
     }
     std::sort(found.begin(), found.end());
     return found;
+  }
+  // mattrib's letters for a file's attributes ("A  SH  "), or, given
+  // "+r" and the like, sets them.
+  std::string attributes(const std::string& path, const std::string& set = "") {
+    std::vector<std::string> words = {"mattrib", "-i", file_.string()};
+    for (std::size_t at = 0; at < set.size(); at += 3) words.push_back(set.substr(at, 2));
+    words.push_back("::" + path);
+    std::string listing = tool(words);
+    std::size_t end = listing.find("::");
+    return end == std::string::npos ? listing : listing.substr(0, end);
+  }
+  // Cuts the cluster chain of a file in the root directory after its first
+  // `kept` clusters, as a damaged FAT would (in every copy of the FAT12).
+  void cutChain(const std::string& entryName, int kept) {
+    std::string image = ReadFileBytes(file_);
+    auto get16 = [&](std::size_t at) {
+      return static_cast<unsigned char>(image[at]) | static_cast<unsigned char>(image[at + 1]) << 8;
+    };
+    std::size_t sector = get16(11), reserved = get16(14), fats = static_cast<unsigned char>(image[16]);
+    std::size_t perFat = get16(22), rootEntries = get16(17);
+    std::size_t root = (reserved + fats * perFat) * sector;
+    int cluster = -1;
+    for (std::size_t entry = root; entry < root + rootEntries * 32; entry += 32) {
+      if (image.compare(entry, 11, entryName) == 0) cluster = get16(entry + 26);
+    }
+    ASSERT_GE(cluster, 2) << entryName << " is not in the root directory";
+    auto entryAt = [&](std::size_t fat, int number) { return fat + number * 3 / 2; };
+    auto next = [&](int number) {
+      int pair = get16(entryAt(reserved * sector, number));
+      return number & 1 ? pair >> 4 : pair & 0xFFF;
+    };
+    for (int i = 1; i < kept; ++i) cluster = next(cluster);
+    for (std::size_t copy = 0; copy < fats; ++copy) {
+      std::size_t at = entryAt((reserved + copy * perFat) * sector, cluster);
+      int pair = get16(at);
+      pair = cluster & 1 ? (pair & 0x000F) | (0xFFF << 4) : (pair & 0xF000) | 0xFFF;
+      image[at] = static_cast<char>(pair & 0xFF);
+      image[at + 1] = static_cast<char>(pair >> 8);
+    }
+    WriteFileBytes(file_, image);
   }
   // Takes every free byte with one file.
   void fill() {
@@ -1094,26 +1156,45 @@ TEST_F(DosEndToEndTest, TheNullDeviceTakesTheScreen) {
 }
 
 TEST_F(DosEndToEndTest, TooLittleMemorySaysSoAndTouchesNothing) {
-  if (!Under(Emulator::dosbox)) GTEST_SKIP() << "needs DOSBox's LOADFIX to take the memory";
   // DOS hands a .COM program less than its 64 KB segment when no more is
-  // free; with 560 KB taken, some 40 KB is left for BBNEAT.COM.
+  // free. CPROBE.COM leaves it a hole of so many kilobytes, below a block
+  // holding a pattern that every run checks unchanged: the program's stack
+  // must stay in its own memory, whatever SP DOS starts it with.
   DosSession dos;
   WriteNewFile(dos / "DATA" / "STATS.ANS", "yesterday's screen");
-  dos.add(DosRun(" stats.ans").withMemoryTaken(560));
+  dos.add(DosRun(" stats.ans").leavingMemory(20));
+  dos.add(DosRun(" stats.ans").leavingMemory(20).toFile().withSwitches("/E /R", 5));
+  dos.add(DosRun(" stats.ans").leavingMemory(20).toFile().withSwitches("/K -e", 5));
+  dos.add(DosRun(" stats.ans").leavingMemory(20).toFile().withSwitches("/R /EX"));
+  // Switches that follow one another without a blank.
+  dos.add(DosRun(" stats.ans").leavingMemory(20).toFile().withSwitches("/R/E", 5));
+  // Enough for code, data and stack: the run goes as ever.
+  dos.sampleHistoryIn("ENOUGH");
+  dos.add(DosRun(" stats.ans", "ENOUGH").leavingMemory(24).toFile());
   dos.add(DosRun(" stats.ans", "OTHER"));
   std::vector<DosRunResult> runs = dos.start();
-  // The message goes where the cursor was, in the probe's pattern.
-  const ScreenDump& screen = runs[0].screen;
-  ASSERT_TRUE(screen.recorded);
-  std::string message = "bbneat: not enough memory";
-  EXPECT_EQ(screen.characters.substr(10 * 80 + 5, message.size()), message);
-  EXPECT_EQ(screen.row, 11);
-  EXPECT_EQ(screen.attributes, std::string(screen.attributes.size(), kProbePatternAttribute))
-      << "the screen is not cleared";
+  // Said where the cursor was, in the probe's pattern: the screen is not
+  // cleared.
+  const std::string message = "bbneat: not enough memory";
+  for (std::size_t i = 0; i < 5; ++i) {
+    const ScreenDump& screen = runs[i].screen;
+    ASSERT_TRUE(screen.recorded) << "run " << i;
+    EXPECT_EQ(screen.attributes, std::string(screen.attributes.size(), kProbePatternAttribute))
+        << "run " << i << ": the screen is cleared";
+    // Under /E, on standard output, which the event batch keeps in its log.
+    bool onStandardOutput = i == 1 || i == 2 || i == 4;
+    EXPECT_EQ(runs[i].output, onStandardOutput ? message + "\r\n" : "") << "run " << i;
+    EXPECT_EQ(screen.characters.substr(10 * 80 + 5, message.size()),
+              onStandardOutput ? screen.before.characters.substr(10 * 80 + 5, message.size()) : message)
+        << "run " << i;
+    EXPECT_EQ(screen.row, onStandardOutput ? 10 : 11) << "run " << i;
+  }
   EXPECT_EQ(NamesIn(dos / "DATA"), std::vector<std::string>{"STATS.ANS"});
   EXPECT_EQ(ReadFileBytes(dos / "DATA" / "STATS.ANS"), "yesterday's screen");
+  EXPECT_TRUE(SameBytes(PlainText(BannerLines("Outputting: STATS.ANS")), runs[5].output));
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "ENOUGH" / "STATS.ANS")));
   // With the memory back, the next run goes as ever.
-  EXPECT_TRUE(ScreenShows(runs[1].screen, kUsageLines));
+  EXPECT_TRUE(ScreenShows(runs[6].screen, kUsageLines));
 }
 
 TEST_F(DosEndToEndTest, CriticalErrorsFailTheCallWithoutAQuestion) {
@@ -1282,6 +1363,53 @@ TEST_F(DosEndToEndTest, RunsWhereDosReportsVersion330) {
   EXPECT_EQ(ReadFileBytes(dos / "DATA" / "history.dat"), HistoryOf(365, SampleDay()));
   EXPECT_TRUE(ScreenShows(runs[2].screen, kUsageLines));
   EXPECT_EQ(NamesIn(dos / "EMPTY"), std::vector<std::string>{"HISTORY.DAT"});
+}
+
+TEST_F(DosEndToEndTest, RefusesADosBefore30WithOneLine) {
+  // DOS 2 lacks services the program calls (TRUENAME, CREATE NEW), and
+  // fails others in ways it cannot tell: the entry code says so and ends,
+  // with nothing set and nothing on disk.
+  DosSession dos;
+  StartOptions how;
+  if (Under(Emulator::dosbox)) {
+    dos.first("VER SET 2 11");
+  } else {
+    how.config = {"VERSION=2.11"};
+  }
+  dos.sampleHistoryIn("DATA");
+  dos.add(DosRun(" stats.ans").toFile().withSwitches("", 5));
+  dos.add(DosRun(" stats.ans", "EMPTY").withSwitches("", 5));
+  std::vector<DosRunResult> runs = dos.start(how);
+  ASSERT_EQ(runs.size(), 2u);
+  for (const DosRunResult& run : runs) EXPECT_EQ(run.screen.before.dosMajor, 2);
+  EXPECT_EQ(runs[0].output, "bbneat needs DOS 3.0 or later\r\n");
+  // On the screen, where the cursor was; nothing cleared.
+  const ScreenDump& screen = runs[1].screen;
+  ASSERT_TRUE(screen.recorded);
+  EXPECT_EQ(screen.characters.substr(10 * 80 + 5, 29), "bbneat needs DOS 3.0 or later");
+  EXPECT_EQ(screen.attributes, std::string(screen.attributes.size(), kProbePatternAttribute));
+  EXPECT_EQ(NamesIn(dos / "DATA"), std::vector<std::string>{"history.dat"});
+  EXPECT_TRUE(NamesIn(dos / "EMPTY").empty()) << "no HISTORY.DAT is made";
+  EXPECT_EQ(ReadFileBytes(dos / "DATA" / "history.dat"), HistoryOf(365, SampleDay()));
+}
+
+TEST_F(DosEndToEndTest, RunsOnA486) {
+  if (!Under(Emulator::freedos)) {
+    GTEST_SKIP() << "DOSBox emulates no CPU older than a 386 nor chooses a 486 by itself; "
+                    "the CPU test of the entry code is shown on qemu's 486";
+  }
+  // qemu emulates no CPU before the 486, so the refusal of a 286 or an 8086
+  // is held to 8086 code by bbneat.com.EntryCodeRunsOnAn8086; here the
+  // test must not refuse a CPU that has what the program needs.
+  DosSession dos;
+  StartOptions how;
+  how.cpu = "486";
+  dos.sampleHistoryIn("DATA");
+  dos.add(DosRun(" stats.ans").toFile());
+  std::vector<DosRunResult> runs = dos.start(how);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_TRUE(SameBytes(PlainText(BannerLines("Outputting: STATS.ANS")), runs[0].output));
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "DATA" / "STATS.ANS")));
 }
 
 TEST_F(DosEndToEndTest, TheClockDeviceIsRefusedAndTheTimeKept) {
@@ -1543,6 +1671,221 @@ TEST_F(DosEndToEndTest, TheConsoleNeverWritesIntoTheHistory) {
     EXPECT_EQ(ReadFileBytes(dos / directory / "history.dat"), HistoryOf(365, SampleDay())) << directory;
   }
   EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "DATA" / "STATS.ANS")));
+}
+
+// A read-only screen file is refused as DOS refuses it, where DOSBox's disk
+// image would let it be written; a hidden or system one is written and
+// keeps its attributes.
+TEST_F(DosDiskImageTest, TheScreenFilesAttributesAreKeptOnAnImage) {
+  DosSession dos;
+  DiskImage image(dos / "BOARD.IMG", 360);
+  image.makeDirectory("DATA");
+  image.put("DATA/HISTORY.DAT", HistoryOf(365, SampleDay()));
+  image.put("DATA/LOCKED.ANS", "yesterday's screen");
+  image.attributes("DATA/LOCKED.ANS", "+r +h");
+  image.put("DATA/HIDDEN.ANS", std::string(1500, 'o'));
+  image.attributes("DATA/HIDDEN.ANS", "+h +s");
+  const std::string locked = image.attributes("DATA/LOCKED.ANS");
+  const std::string hidden = image.attributes("DATA/HIDDEN.ANS");
+  dos.first("IMGMOUNT A C:\\BOARD.IMG -t floppy");
+  dos.add(DosRun(" locked.ans", "DATA").onDrive('A').toFile().withSwitches("/E /R", 3));
+  dos.add(DosRun(" hidden.ans", "DATA").onDrive('A').toFile().withSwitches("/E /R"));
+  std::vector<DosRunResult> runs = dos.start();
+  EXPECT_TRUE(SameBytes(PlainText(kUsageLines) +
+                            "Reason: cannot open A:\\DATA\\LOCKED.ANS for writing: access denied\r\n",
+                        runs[0].output));
+  EXPECT_TRUE(SameBytes(PlainText(BannerLines("Outputting: HIDDEN.ANS")), runs[1].output));
+  EXPECT_EQ(image.faults(), "");
+  EXPECT_EQ(image.get("DATA/LOCKED.ANS"), "yesterday's screen");
+  EXPECT_EQ(image.attributes("DATA/LOCKED.ANS"), locked);
+  std::optional<std::string> screen = image.get("DATA/HIDDEN.ANS");
+  ASSERT_TRUE(screen);
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), *screen));
+  EXPECT_EQ(image.attributes("DATA/HIDDEN.ANS"), hidden);
+}
+
+// The screen file that standard output is also sent to: on an image, where
+// it can only be emptied by making it anew, it is not deleted under the
+// shell's handle, whose writes would then land in freed clusters.
+TEST_F(DosDiskImageTest, AScreenFileHeldByStandardOutputIsNotDeleted) {
+  DosSession dos;
+  DiskImage image(dos / "BOARD.IMG", 360);
+  image.makeDirectory("DATA");
+  image.put("DATA/HISTORY.DAT", HistoryOf(365, SampleDay()));
+  const std::string yesterday(3002, 'o');
+  image.put("DATA/NEAT.ANS", yesterday);
+  dos.first("IMGMOUNT A C:\\BOARD.IMG -t floppy");
+  dos.add(DosRun(" a:\\data\\neat.ans", "DATA").onDrive('A').toFile(">A:\\DATA\\NEAT.ANS")
+              .withSwitches("/E", 3));
+  std::vector<DosRunResult> runs = dos.start();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(image.faults(), "");
+  std::optional<std::string> screen = image.get("DATA/NEAT.ANS");
+  ASSERT_TRUE(screen);
+  EXPECT_TRUE(screen->starts_with(yesterday)) << "yesterday's screen was deleted";
+  EXPECT_EQ(image.get("DATA/HISTORY.DAT"), HistoryOf(365, SampleDay()));
+}
+
+// A record that lies within the history's length but past its cluster
+// chain reads short without an error: the run fails at the history. On a
+// floppy image, IMGMOUNTed as A: under DOSBox, and as drive B: of qemu.
+TEST_F(DosEndToEndTest, AHistoryCutShortByItsFatFailsTheRun) {
+  if (!MTOOLS_FOUND) GTEST_SKIP() << "mtools or mkfs.fat is not installed (Debian: mtools, dosfstools)";
+  DosSession dos;
+  DiskImage image(dos / "BOARD.IMG", 360);
+  image.put("HISTORY.DAT", HistoryOf(365, SampleDay()));
+  image.put("NEAT.ANS", "yesterday's screen");
+  image.cutChain("HISTORY DAT", 8);
+  StartOptions how;
+  const char drive = Under(Emulator::dosbox) ? 'A' : 'B';
+  if (Under(Emulator::dosbox)) {
+    dos.first("IMGMOUNT A C:\\BOARD.IMG -t floppy");
+  } else {
+    how.driveB = "image=" + image.file().string();
+  }
+  dos.add(DosRun(" neat.ans", "").onDrive(drive).toFile().withSwitches("/E /R", 2));
+  std::vector<DosRunResult> runs = dos.start(how);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_TRUE(SameBytes(PlainText(kUsageLines) + "Reason: cannot read " + std::string(1, drive) +
+                            ":\\HISTORY.DAT: read fault\r\n",
+                        runs[0].output));
+  if (Under(Emulator::dosbox)) {
+    EXPECT_EQ(image.get("NEAT.ANS"), "") << "emptied, as for any history that cannot be read";
+  }
+}
+
+// Histories on DOSBox's disk images: two images, each with a history of
+// its own (DOSBox keeps one FAT sector in store for all images, and one
+// image's FAT led the other's file astray), and histories that fill their
+// last cluster (after a seek to such a file's end, DOSBox read from the
+// start of the next seek's sector). Each run shows its own latest day.
+TEST_F(DosDiskImageTest, HistoriesOnImagesGiveTheirOwnFigures) {
+  struct Case {
+    char drive;
+    const char* directory;
+    std::string history;
+  };
+  const std::string shorter = HistoryOf(123, AllFigures(1111, 123));
+  const std::string longer = HistoryOf(365, SampleDay());
+  // 512 and 1024 days: 23,040 and 46,080 bytes, whole clusters of the
+  // 1440 KB image (512 bytes) and of the 360 KB one (1,024).
+  const Case cases[] = {{'A', "", shorter},
+                        {'B', "DATA", longer},
+                        {'A', "", shorter},
+                        {'E', "FULL", HistoryOf(512, AllFigures(2222, 512))},
+                        {'D', "", HistoryOf(1024, AllFigures(3333, 1024))}};
+  DosSession dos;
+  DiskImage a(dos / "A.IMG", 1440);
+  DiskImage b(dos / "B.IMG", 1440);
+  DiskImage d(dos / "D.IMG", 360);
+  a.put("HISTORY.DAT", cases[0].history);
+  b.makeDirectory("DATA");
+  b.put("DATA/HISTORY.DAT", cases[1].history);
+  d.put("HISTORY.DAT", cases[4].history);
+  DiskImage e(dos / "E.IMG", 1440);
+  e.makeDirectory("FULL");
+  e.put("FULL/HISTORY.DAT", cases[3].history);
+  dos.first("IMGMOUNT A C:\\A.IMG -t floppy");
+  dos.first("IMGMOUNT B C:\\B.IMG -t floppy");
+  dos.first("IMGMOUNT E C:\\E.IMG -t floppy");
+  dos.first("IMGMOUNT D C:\\D.IMG -t floppy");
+  TemporaryDirectory linux;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    std::string name = std::string("N").append(std::to_string(i)).append(".ANS");
+    dos.add(DosRun(std::string(" c:\\").append(name), c.directory).onDrive(c.drive).toFile());
+    fs::path directory = linux / std::to_string(i);
+    WriteNewFile(directory / "history.dat", c.history);
+    RunOptions options;
+    options.arguments = {name};
+    options.directory = directory;
+    RunProgram(LINUX_BBNEAT, options);
+  }
+  std::vector<DosRunResult> runs = dos.start();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    std::string name = std::string("N").append(std::to_string(i)).append(".ANS");
+    EXPECT_TRUE(SameBytes(ReadFileBytes(linux / std::to_string(i) / name), ReadFileBytes(dos / name)))
+        << "run " << i << " on " << cases[i].drive << ": " << name;
+  }
+}
+
+// A drive of more than 4 GB free: DOSBox tells its free space in clusters
+// of up to 8 MB, 65535 of them, which no 32-bit product holds.
+TEST_F(DosEndToEndTest, ADriveWithMoreThan4GbFreeHasRoom) {
+  if (!Under(Emulator::dosbox)) GTEST_SKIP() << "needs DOSBox's MOUNT -size to make the drive";
+  DosSession dos;
+  dos.sampleHistoryIn("DATA");
+  fs::create_directories(dos / "BIG");
+  fs::create_directories(dos / "HUGE");
+  dos.first("MOUNT X " + (dos / "BIG").string() + " -size 8192,128,8192,4096");
+  dos.first("MOUNT Y " + (dos / "HUGE").string() + " -size 8192,255,65535,65535");
+  dos.add(DosRun(" x:\\neat.ans").toFile());
+  dos.add(DosRun(" y:\\neat.ans").toFile());
+  std::vector<DosRunResult> runs = dos.start();
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_TRUE(SameBytes(PlainText(BannerLines("Outputting: X:\\NEAT.ANS")), runs[0].output));
+  EXPECT_TRUE(SameBytes(PlainText(BannerLines("Outputting: Y:\\NEAT.ANS")), runs[1].output));
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "BIG" / "NEAT.ANS")));
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "HUGE" / "NEAT.ANS")));
+}
+
+// FreeDOS reports a drive with no disk while resolving the path (as a
+// general failure); that is the screen file's failure, as DOS's other disk
+// errors are.
+TEST_F(DosEndToEndTest, ADriveWithNoDiskIsTheScreenFilesFailure) {
+  if (Under(Emulator::dosbox)) {
+    GTEST_SKIP() << "DOSBox has no drive that can be left empty: an unmounted letter is an "
+                    "invalid drive";
+  }
+  DosSession dos;
+  dos.sampleHistoryIn("DATA");
+  dos.add(DosRun(" b:\\n.ans").toFile().withSwitches("/E /R", 3));
+  dos.add(DosRun(" b:n.ans").toFile().withSwitches("/E", 3));
+  StartOptions how;
+  how.driveB = "empty";
+  std::vector<DosRunResult> runs = dos.start(how);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_TRUE(SameBytes(PlainText(kUsageLines) +
+                            "Reason: cannot open B:\\N.ANS for writing: general failure\r\n",
+                        runs[0].output));
+  EXPECT_TRUE(SameBytes(PlainText(kUsageLines), runs[1].output));
+  EXPECT_EQ(NamesIn(dos / "DATA"), std::vector<std::string>{"history.dat"});
+}
+
+// Standard output sent to the history when it is empty, or to the screen
+// file: DOS tells them by where their directory entries lie, which length
+// and time stamp cannot (an empty history and a log the shell has just
+// made share both). The text is dropped; the screen is still written.
+TEST_F(DosEndToEndTest, TheConsoleNeverWritesIntoAnEmptyHistoryNorTheScreenFile) {
+  if (Under(Emulator::dosbox)) {
+    GTEST_SKIP() << "DOSBox keeps nothing in DOS's system file table (every entry is zeros), so an "
+                    "open handle tells it only a length and a time stamp, which an empty history "
+                    "shares with any empty file made in the same two seconds";
+  }
+  // FreeDOS keeps DOS 4's layout of the table whatever version it reports.
+  for (const char* version : {"", "VERSION=3.30"}) {
+    SCOPED_TRACE(version);
+    DosSession dos;
+    WriteNewFile(dos / "EMPTY" / "history.dat", "");
+    WriteNewFile(dos / "EMPTY" / "STATS.ANS", "yesterday's screen");
+    dos.sampleHistoryIn("SCREEN");
+    WriteNewFile(dos / "SCREEN" / "NEAT.ANS", "yesterday's screen");
+    WriteNewFile(dos / "LOG" / "HISTORY.DAT", "");
+    dos.add(DosRun(" stats.ans", "EMPTY").toFile(">C:\\EMPTY\\HISTORY.DAT").withSwitches("/E /R", 2));
+    dos.add(DosRun(" neat.ans", "SCREEN").toFile(">C:\\SCREEN\\NEAT.ANS").withSwitches("/E"));
+    // An empty file of the same name elsewhere is not the history.
+    dos.add(DosRun(" stats.ans", "EMPTY").toFile(">C:\\LOG\\HISTORY.DAT").withSwitches("/E /R", 2));
+    StartOptions how;
+    if (*version != '\0') how.config = {version};
+    std::vector<DosRunResult> runs = dos.start(how);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(ReadFileBytes(dos / "EMPTY" / "history.dat"), "");
+    EXPECT_EQ(ReadFileBytes(dos / "EMPTY" / "STATS.ANS"), "");
+    EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "SCREEN" / "NEAT.ANS")));
+    EXPECT_EQ(ReadFileBytes(dos / "SCREEN" / "history.dat"), HistoryOf(365, SampleDay()));
+    EXPECT_TRUE(SameBytes(PlainText(kUsageLines) + "Reason: C:\\EMPTY\\HISTORY.DAT holds no complete day\r\n",
+                          ReadFileBytes(dos / "LOG" / "HISTORY.DAT")));
+  }
 }
 
 }  // namespace

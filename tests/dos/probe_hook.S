@@ -104,6 +104,38 @@ probe_take_break_bit:
         shrb    $7, %al
         retl
 
+/* Fills DX paragraphs at segment AX with the pattern; and counts the
+   bytes there that no longer hold it (EAX). */
+        .globl  probe_fill_far, probe_far_changed
+probe_fill_far:
+        pushw   %es
+        pushl   %edi
+        movw    %ax, %es
+        movw    %dx, %cx
+        shlw    $4, %cx
+        xorw    %di, %di
+        movb    $0xA5, %al
+        rep stosb
+        popl    %edi
+        popw    %es
+        retl
+probe_far_changed:
+        pushw   %es
+        pushl   %edi
+        movw    %ax, %es
+        movw    %dx, %cx
+        shlw    $4, %cx
+        xorw    %di, %di
+        xorl    %eax, %eax
+1:      cmpb    $0xA5, %es:(%di)
+        je      2f
+        incl    %eax
+2:      incw    %di
+        loopw   1b
+        popl    %edi
+        popw    %es
+        retl
+
         .data
         .globl  probe_previous_dos, probe_keys, probe_stage, probe_noting
         .globl  probe_break_function, probe_clock_writes

@@ -1,8 +1,9 @@
 /* A DOS .COM image: one segment, loaded at offset 100h above the program
    segment prefix, code first so that the start-up code is the entry point.
-   The stack sits above .bss: at the top of the segment, or, when
-   __stack_size is given (a program that starts other programs and so gives
-   back the memory it does not use), right above .bss. */
+   The stack sits above .bss: at the top of the program's memory (at most
+   the segment's), or, when __stack_size is given (a program that starts
+   other programs and so gives back the memory it does not use), right
+   above .bss. */
 OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
@@ -26,8 +27,15 @@ SECTIONS
   }
   __stack_top = DEFINED(__stack_size) ? ALIGN(__bss_end + __stack_size, 16) : 0xFFFC;
   ASSERT(__stack_top <= 0xFFFC, "the program does not fit in one 64 KB segment")
-  /* The memory the program needs, in 16-byte paragraphs from the PSP. */
-  __program_paragraphs = (__stack_top + 15) / 16;
+  /* The oldest DOS the program starts on: 3.0, but for a test tool that
+     must start on DOS 2 to see the program refuse it there. */
+  PROVIDE(__oldest_dos_major = 3);
+  /* The memory the program needs, in 16-byte paragraphs from the PSP: up
+     to its stack's top, or 4 KB of stack above .bss, well over what the
+     deepest path through the program takes (some 3 KB, interrupts and DOS
+     included). */
+  __program_paragraphs = DEFINED(__stack_size) ? (__stack_top + 15) / 16
+                                               : (ALIGN(__bss_end, 16) + 0x1000) / 16;
   /* The command tail of the program segment prefix, below the image, and
      the segment of the program's environment block. */
   bbneat_command_tail = 0x80;

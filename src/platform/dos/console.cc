@@ -1,5 +1,6 @@
 #include "platform/dos/console.h"
 
+#include "platform/dos/far_memory.h"
 #include "platform/dos/handle.h"
 #include "platform/dos/interrupt.h"
 
@@ -17,12 +18,12 @@ constexpr std::uint8_t kLightGreyOnBlack = 0x07;
 DosConsole::DosConsole() {
   DosResult<std::uint16_t> info = DeviceInformation(kStandardOutput);
   toScreen_ = info && (*info.value & kIsDevice) && (*info.value & kIsConsoleOutput);
-  Registers mode = VideoCall(0x0F00);  // AH: columns, BH: the page shown
+  Wide mode = WideInt10(0x0F00);  // AH: columns, BH: the page shown
   columns_ = mode.ah();
   page_ = mode.bh();
   // EGA and later tell the number of rows; older adapters leave DL as it
   // was, which is their only size, 25 rows.
-  Registers font = VideoCall(0x1130, 0, 0, 24);
+  Brief font = Int10(0x1130, 0, 0, 24);
   rows_ = static_cast<std::uint8_t>(font.dl() + 1);
   if (columns_ == 0) columns_ = 80;
 }
@@ -46,7 +47,7 @@ bool DosConsole::setForeground(int paletteIndex) {
 
 bool DosConsole::write(std::string_view bytes) {
   if (!toScreen_) return dropOutput_ || WriteAll(kStandardOutput, bytes);
-  Registers cursor = VideoCall(0x0300, Word(page_, 0));
+  Brief cursor = Int10(0x0300, Word(page_, 0));
   if (cursor.dh() != row_ || cursor.dl() != column_) wrapPending_ = false;  // moved by another
   row_ = cursor.dh();
   column_ = cursor.dl();
@@ -92,27 +93,48 @@ void DosConsole::newLine() {
 std::optional<int> DosConsole::cursorColumn() {
   if (!toScreen_) return std::nullopt;
   if (wrapPending_) return columns_;  // the line is full
-  return VideoCall(0x0300, Word(page_, 0)).dl();
+  return Int10(0x0300, Word(page_, 0)).dl();
 }
 
 namespace {
 
-// Whether a standard handle is a file that is this one. An open handle
-// tells DOS only its file's length and time stamp, which any two empty
-// files made in the same two seconds share (a history made by this run and
-// the log the shell has just made for its output): an empty file is told
-// from none, lest the console's text be lost.
 bool IsFile(std::uint16_t handle) {
   DosResult<std::uint16_t> info = DeviceInformation(handle);
   return info && (*info.value & kIsDevice) == 0;
 }
 
+// DOS 4 and later (and FreeDOS, whatever version it reports) keep 3Bh
+// bytes an entry of the system file table, the directory's sector a double
+// word at 1Bh; DOS 3.1 to 3.3 keep 35h bytes, a word at 1Dh.
+bool LaterFileTable() {
+  Wide actual = WideInt21(0x3306);  // the version DOS 5 and later do not hide
+  return Int21(0x3000).al() >= 4 || (actual.al() != 0xFF && actual.bl() >= 4);
+}
+
+// Whether a standard handle is a file that is this one. DOS tells by where
+// the file's directory entry lies, which it keeps for every open file: the
+// file is opened once more by its path, and the two entries compared. Under
+// DOSBox, which keeps no such table, an open handle tells only its file's
+// length and time stamp, which any two empty files made in the same two
+// seconds share (a history made by this run and the log the shell has just
+// made for its output): there an empty file is told from none, lest the
+// console's text be lost.
 bool Reaches(std::uint16_t handle, const KnownFile& known) {
-  if (!known.identity) return false;
-  const FileIdentity& file = *known.identity;
-  if (file.length == 0 || !IsFile(handle)) return false;
+  if (!IsFile(handle)) return false;
+  DosResult<std::uint16_t> opened = OpenHandle(DosPath(known.path), kReadDenyNone);
+  if (opened) {
+    bool later = LaterFileTable();
+    std::uint8_t size = later ? 0x3B : 0x35;
+    std::uint32_t output = bbneat_file_table_entry(handle, size);
+    std::uint32_t file = bbneat_file_table_entry(*opened.value, size);
+    std::uint32_t same = output != 0 && file != 0 ? bbneat_same_file_place(output, file, later ? 0x1B : 0x1D) : 2;
+    CloseHandle(*opened.value);
+    if (same != 2) return same == 1;
+  }
+  if (!known.identity || known.identity->length == 0) return false;
   std::optional<FileIdentity> identity = IdentityOf(handle);
-  return identity && identity->length == file.length && identity->modified == file.modified;
+  return identity && identity->length == known.identity->length &&
+         identity->modified == known.identity->modified;
 }
 
 }  // namespace

@@ -11,6 +11,10 @@ namespace {
 std::uint16_t Dos(FileHandle file) { return static_cast<std::uint16_t>(file.value); }
 
 constexpr std::uint16_t kDiskFull = 39;
+constexpr std::uint16_t kReadFault = 0x1E;
+constexpr std::uint16_t kReadOnly = 0x01;
+// What a file made anew keeps of the old one's attributes.
+constexpr std::uint16_t kHiddenSystemArchive = 0x26;
 
 // DOS's error codes and their names, as DOS has them in its messages: a
 // code's byte, then its name, each ended by a NUL.
@@ -67,7 +71,7 @@ OpenResult Opened(DosResult<std::uint16_t> handle) {
 }  // namespace
 
 SystemError DosFileSystem::lastError() {
-  SystemError error = unreported_ != 0 ? unreported_ : DosCall(0x5900).ax;
+  SystemError error = unreported_ != 0 ? unreported_ : Int21(0x5900).ax;
   unreported_ = 0;
   return error;
 }
@@ -88,14 +92,18 @@ void DosFileSystem::describe(SystemError error, SystemWords& into) {
 bool DosFileSystem::resolve(std::string_view path, std::string_view, PathText& absolutePath) {
   DosPath name(path);
   char canonical[DosPath::kCapacity] = {};
-  Registers r = ProgramRegisters();
-  r.ax = 0x6000;  // TRUENAME
-  r.si = Near(name.text());
-  r.di = Near(canonical);
-  if (IntCall(0x21, r).carry()) return false;
+  bbneat_critical_error = 0;
+  std::uint32_t truename = bbneat_truename(name.text(), canonical);
+  auto error = static_cast<std::uint16_t>(truename);
   absolutePath.clear();
-  for (std::size_t i = 0; i < sizeof canonical && canonical[i] != '\0'; ++i) {
-    if (!absolutePath.push_back(canonical[i])) return false;
+  // A drive with no disk, or one that cannot be read, is the screen file's
+  // failure, as it is when the open meets it: the path is taken as given,
+  // and its open meets the disk error again (answered "fail", as all are).
+  bool diskError = bbneat_critical_error != 0 || (error >= kWriteProtected && error <= kGeneralFailure);
+  if ((truename >> 16) != 0 && !diskError) return false;
+  const char* resolved = (truename >> 16) != 0 ? name.text() : canonical;
+  for (std::size_t i = 0; i < sizeof canonical && resolved[i] != '\0'; ++i) {
+    if (!absolutePath.push_back(resolved[i])) return false;
   }
   return true;
 }
@@ -117,7 +125,7 @@ std::optional<FileIdentity> Identify(const DosPath& name) {
   static Found found;
   DosCallOnly(0x1A00, 0, 0, Near(&found));
   // Hidden, system and read-only files as well; no directory, no label.
-  if (DosCall(0x4E00, 0, 0x07, Near(name.text())).carry()) return std::nullopt;
+  if (Int21(0x4E00, 0, 0x07, Near(name.text())).carry()) return std::nullopt;
   FileNumber nameNumber = 0;
   for (const char* c = found.name; *c != '\0' && c < found.name + sizeof found.name; ++c) {
     nameNumber = nameNumber * 131 + static_cast<unsigned char>(*c);
@@ -144,8 +152,17 @@ OpenResult DosFileSystem::open(const PathText& absolutePath, FileAccess access,
   std::uint8_t mode = access == FileAccess::readOnly    ? kReadDenyNone
                       : access == FileAccess::writeOnly ? kWriteDenyNone
                                                         : kReadWriteDenyNone;
+  // DOSBox writes a read-only file on a disk image as any other; a DOS
+  // refuses it.
+  std::uint16_t attributes = Attributes(name).value.value_or(0);
+  if (access != FileAccess::readOnly && (attributes & kReadOnly)) {
+    unreported_ = kAccessDenied;
+    OpenResult refused;
+    refused.status = OpenStatus::accessDenied;
+    return refused;
+  }
   OpenResult result = OpenOrCreate(name, mode, createWhenMissing);
-  if (result.status == OpenStatus::opened) opened_ = OpenFile{Dos(result.handle), name};
+  if (result.status == OpenStatus::opened) opened_ = OpenFile{Dos(result.handle), name, attributes};
   return result;
 }
 
@@ -165,7 +182,7 @@ bool IsDirectory(const DosPath& path) {
 }  // namespace
 
 OpenResult DosFileSystem::OpenOrCreate(const DosPath& name, std::uint8_t mode,
-                                       bool createWhenMissing) {
+                                       bool createWhenMissing, std::uint16_t attributes) {
   DosResult<std::uint16_t> handle = OpenHandle(name, mode);
   if (handle || handle.error != kFileNotFound || !createWhenMissing) return Opened(handle);
   if (IsDirectory(name)) {
@@ -174,7 +191,7 @@ OpenResult DosFileSystem::OpenOrCreate(const DosPath& name, std::uint8_t mode,
   }
   // Created on its own first and then opened as any existing file, since
   // creating gives a handle for reading and writing that nobody may share.
-  DosResult<std::uint16_t> created = CreateNewFile(name);
+  DosResult<std::uint16_t> created = CreateNewFile(name, attributes);
   if (created) {
     CloseHandle(*created.value);
   } else if (created.error != kFileExists) {  // someone else's new file does as well
@@ -185,17 +202,39 @@ OpenResult DosFileSystem::OpenOrCreate(const DosPath& name, std::uint8_t mode,
 
 std::optional<FileSize> DosFileSystem::length(FileHandle file) { return LengthOf(Dos(file)); }
 
+
 std::optional<std::size_t> DosFileSystem::readAt(FileHandle file, FileSize offset,
                                                  std::span<std::uint8_t> into) {
-  if (!SeekHandle(Dos(file), 0, offset)) return std::nullopt;
+  std::uint16_t handle = Dos(file);
+  // DOSBox keeps one FAT sector in store for all its disk images, so one
+  // image's FAT can lead a file of another astray: asked for a drive's free
+  // space, DOSBox reads that drive's whole FAT.
+  (void)RoomOnDisk(handle);
+  // Once a seek has reached the end of a file that fills its last cluster
+  // (as asking the length does), DOSBox's disk images read from the start
+  // of the sector that the next seek lands in, until a read has loaded one:
+  // a byte is read first, and the record after a second seek.
+  if (!SeekHandle(handle, 0, offset) || !ReadHandle(handle, into.data(), 1) ||
+      !SeekHandle(handle, 0, offset)) {
+    return std::nullopt;
+  }
   std::size_t done = 0;
   while (done < into.size()) {
     std::size_t wanted = into.size() - done;
     auto count = static_cast<std::uint16_t>(wanted < 0x8000 ? wanted : 0x8000);
-    DosResult<std::uint16_t> read = ReadHandle(Dos(file), into.data() + done, count);
+    DosResult<std::uint16_t> read = ReadHandle(handle, into.data() + done, count);
     if (!read) return std::nullopt;
     if (*read.value == 0) break;  // the end of the file
     done += *read.value;
+  }
+  // Short of the file's length, a read has met a broken cluster chain:
+  // no other program runs to shrink the file meanwhile.
+  if (done < into.size()) {
+    std::optional<std::uint32_t> length = LengthOf(handle);
+    if (!length || offset + into.size() <= *length) {
+      unreported_ = kReadFault;
+      return std::nullopt;
+    }
   }
   return done;
 }
@@ -224,11 +263,39 @@ bool DosFileSystem::cutTo(FileHandle file, FileSize length) {
   return Recreate(*opened_);
 }
 
+namespace {
+
+// Whether another handle of the program (standard output sent to the file
+// by the shell's >>, say) may hold the file: a disk file of the same length
+// on the same drive. Deleted under such a handle, the file's clusters would
+// go on taking that handle's writes after they are freed.
+bool HeldByAnotherHandle(std::uint16_t own) {
+  DosResult<std::uint16_t> ownInfo = DeviceInformation(own);
+  std::optional<std::uint32_t> ownLength = LengthOf(own);
+  if (!ownInfo || !ownLength) return true;
+  for (std::uint16_t handle = 0; handle < 20; ++handle) {
+    DosResult<std::uint16_t> info = DeviceInformation(handle);
+    if (handle == own || !info || (*info.value & kIsDevice) ||
+        ((*info.value ^ *ownInfo.value) & 0x3F) != 0) {
+      continue;
+    }
+    std::optional<std::uint32_t> length = LengthOf(handle);
+    if (!length || *length == *ownLength) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool DosFileSystem::Recreate(const OpenFile& file) {
+  if (HeldByAnotherHandle(file.handle)) return false;
   // Deleted rather than created over: DOSBox keeps the clusters of a file
   // created over, and the disk loses them.
   if (!CloseHandle(file.handle) || !DeleteFile(file.name)) return false;
-  OpenResult reopened = OpenOrCreate(file.name, kWriteDenyNone, true);
+  // Made anew with the attributes it had, but for read-only, which the open
+  // has refused already.
+  OpenResult reopened =
+      OpenOrCreate(file.name, kWriteDenyNone, true, file.attributes & kHiddenSystemArchive);
   if (reopened.status != OpenStatus::opened) return false;
   bool moved = static_cast<bool>(ForceDuplicate(Dos(reopened.handle), file.handle));
   CloseHandle(Dos(reopened.handle));

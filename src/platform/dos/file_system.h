@@ -53,8 +53,10 @@ class DosFileSystem final : public FileSystem {
   struct OpenFile {
     std::uint16_t handle;
     DosPath name;
+    std::uint16_t attributes;  // as it was opened; 0 when DOS did not tell
   };
-  OpenResult OpenOrCreate(const DosPath& name, std::uint8_t mode, bool createWhenMissing);
+  OpenResult OpenOrCreate(const DosPath& name, std::uint8_t mode, bool createWhenMissing,
+                          std::uint16_t attributes = 0);
   bool Recreate(const OpenFile& file);
 
   std::optional<OpenFile> opened_;

@@ -6,20 +6,20 @@ namespace bbneat::dos {
 namespace {
 
 template <class T>
-DosResult<T> Result(const Registers& out, T value) {
+DosResult<T> Result(const Brief& out, T value) {
   if (out.carry()) return {std::nullopt, out.ax};
   return {value, 0};
 }
 
 DosResult<std::uint16_t> HandleCall(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx,
                                     std::uint16_t dx) {
-  Registers out = DosCall(ax, bx, cx, dx);
+  Brief out = Int21(ax, bx, cx, dx);
   return Result(out, out.ax);
 }
 
 }  // namespace
 
-DosPath::DosPath(std::string_view path) {
+void DosPath::take(std::string_view path) {
   if (path.size() >= kCapacity) return;
   for (std::size_t i = 0; i < path.size(); ++i) {
     if (path[i] == '\0') {
@@ -34,8 +34,8 @@ DosResult<std::uint16_t> OpenHandle(const DosPath& path, std::uint8_t mode) {
   return HandleCall(Word(0x3D, mode), 0, 0, Near(path.text()));
 }
 
-DosResult<std::uint16_t> CreateNewFile(const DosPath& path) {
-  return HandleCall(0x5B00, 0, 0, Near(path.text()));
+DosResult<std::uint16_t> CreateNewFile(const DosPath& path, std::uint16_t attributes) {
+  return HandleCall(0x5B00, 0, attributes, Near(path.text()));
 }
 
 DosResult<std::uint16_t> CreateOrTruncate(const DosPath& path) {
@@ -59,13 +59,13 @@ DosResult<std::uint16_t> ReadHandle(std::uint16_t handle, void* into, std::uint1
 }
 
 DosResult<std::uint32_t> SeekHandle(std::uint16_t handle, std::uint8_t whence, std::uint32_t offset) {
-  Registers out = DosCall(Word(0x42, whence), handle, static_cast<std::uint16_t>(offset >> 16),
+  Brief out = Int21(Word(0x42, whence), handle, static_cast<std::uint16_t>(offset >> 16),
                           static_cast<std::uint16_t>(offset));
   return Result(out, (static_cast<std::uint32_t>(out.dx) << 16) | out.ax);
 }
 
 DosResult<std::uint16_t> DeviceInformation(std::uint16_t handle) {
-  Registers out = DosCall(0x4400, handle);
+  Brief out = Int21(0x4400, handle);
   return Result(out, out.dx);
 }
 
@@ -74,7 +74,7 @@ DosResult<std::uint16_t> ForceDuplicate(std::uint16_t handle, std::uint16_t onto
 }
 
 DosResult<std::uint16_t> Attributes(const DosPath& path) {
-  Registers out = DosCall(0x4300, 0, 0, Near(path.text()));
+  Brief out = Int21(0x4300, 0, 0, Near(path.text()));
   return Result(out, out.cx);
 }
 
@@ -87,28 +87,10 @@ std::optional<std::uint32_t> LengthOf(std::uint16_t handle) {
 }
 
 std::optional<FileIdentity> IdentityOf(std::uint16_t handle) {
-  Registers stamp = DosCall(0x5700, handle);
+  Brief stamp = Int21(0x5700, handle);
   std::optional<std::uint32_t> size = LengthOf(handle);
   if (stamp.carry() || !size) return std::nullopt;
   return FileIdentity{0, 0, *size, (FileNumber{stamp.dx} << 16) | stamp.cx};
-}
-
-std::uint32_t RoomOnDisk(std::uint16_t handle) {
-  DosResult<std::uint16_t> info = DeviceInformation(handle);
-  if (!info || (*info.value & kIsDevice)) return kNoLimit;
-  Registers disk = DosCall(0x3600, 0, 0, static_cast<std::uint8_t>((*info.value & 0x3F) + 1));
-  DosResult<std::uint32_t> position = SeekHandle(handle, 1, 0);
-  DosResult<std::uint32_t> end = SeekHandle(handle, 2, 0);
-  std::uint32_t cluster = std::uint32_t{disk.ax} * disk.cx;
-  // A drive that DOS cannot tell of (AX FFFFh) is taken to have room.
-  if (disk.ax == 0xFFFF || cluster == 0 || !position || !end ||
-      !SeekHandle(handle, 0, *position.value)) {
-    return kNoLimit;
-  }
-  // The rest of the file's own clusters past the position, and the free
-  // ones (at most 65535 of 64 KB: it fits in 32 bits).
-  std::uint32_t rest = *end.value - *position.value + (cluster - *end.value % cluster) % cluster;
-  return rest + disk.bx * cluster;
 }
 
 bool WriteAll(std::uint16_t handle, std::string_view bytes, std::uint16_t* error) {

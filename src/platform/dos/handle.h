@@ -16,6 +16,8 @@ inline constexpr std::uint16_t kFileNotFound = 2;
 inline constexpr std::uint16_t kPathNotFound = 3;
 inline constexpr std::uint16_t kAccessDenied = 5;
 inline constexpr std::uint16_t kInvalidHandle = 6;
+inline constexpr std::uint16_t kWriteProtected = 0x13;
+inline constexpr std::uint16_t kGeneralFailure = 0x1F;
 inline constexpr std::uint16_t kFileExists = 0x50;
 
 // A DOS result: the value the call gave, or its error code.
@@ -31,10 +33,13 @@ class DosPath {
  public:
   static constexpr std::size_t kCapacity = 128;
   // Empty (and so refused by DOS) when the path is too long or holds a NUL.
-  explicit DosPath(std::string_view path);
+  explicit DosPath(std::string_view path) { take(path); }
   const char* text() const { return text_; }
 
  private:
+  // Out of the constructor, which GCC would otherwise make twice (for a
+  // complete object and a base).
+  void take(std::string_view path);
   char text_[kCapacity + 1] = {};
 };
 
@@ -46,8 +51,8 @@ inline constexpr std::uint8_t kReadWriteDenyNone = 0x42;
 inline constexpr std::uint8_t kReadWrite = 0x02;
 
 DosResult<std::uint16_t> OpenHandle(const DosPath& path, std::uint8_t mode);
-// Creates the file, empty, with no attribute set; fails when it exists.
-DosResult<std::uint16_t> CreateNewFile(const DosPath& path);
+// Creates the file, empty, with the attributes; fails when it exists.
+DosResult<std::uint16_t> CreateNewFile(const DosPath& path, std::uint16_t attributes = 0);
 // Replaces the file with an empty one (for the test helper's dumps).
 DosResult<std::uint16_t> CreateOrTruncate(const DosPath& path);
 bool CloseHandle(std::uint16_t handle);
@@ -76,7 +81,8 @@ std::optional<FileIdentity> IdentityOf(std::uint16_t handle);
 // full: the rest of the clusters the file holds, and the disk's free ones;
 // no limit for a device, or a drive that tells no free space.
 inline constexpr std::uint32_t kNoLimit = 0xFFFFFFFFu;
-std::uint32_t RoomOnDisk(std::uint16_t handle);
+extern "C" std::uint32_t bbneat_room_on_disk(std::uint16_t handle);  // in int_call.S
+inline std::uint32_t RoomOnDisk(std::uint16_t handle) { return bbneat_room_on_disk(handle); }
 
 inline constexpr std::uint16_t kIsDevice = 0x80;
 // For a device only: the low bits of a file's word are its drive.

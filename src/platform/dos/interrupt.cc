@@ -54,12 +54,5 @@ void ServiceOnly(std::uint8_t vector, std::uint16_t ax, std::uint16_t bx, std::u
   IntCallOnly(vector, r);
 }
 
-void DosCallOnly(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx) {
-  ServiceOnly(0x21, ax, bx, cx, dx);
-}
-
-void VideoCallOnly(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx) {
-  ServiceOnly(0x10, ax, bx, cx, dx);
-}
 
 }  // namespace bbneat::dos

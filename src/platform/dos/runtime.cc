@@ -85,13 +85,6 @@ namespace {
 
 extern "C" void __cxa_pure_virtual() { Die(); }
 
-// Called by the start-up code, before anything else, when DOS gave the
-// program less memory than its one segment and stack need.
-extern "C" [[noreturn]] void bbneat_too_little_memory() {
-  static constexpr char kMessage[] = "bbneat: not enough memory\r\n";
-  Stop(kMessage, sizeof kMessage - 1);
-}
-
 namespace std {
 void __throw_out_of_range_fmt(const char*, ...) { Die(); }
 }  // namespace std

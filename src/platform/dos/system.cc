@@ -35,21 +35,17 @@ struct Vector {
 };
 
 Vector GetVector(std::uint8_t number) {
-  Registers out = dos::DosCall(Word(0x35, number));
+  dos::Wide out = dos::WideInt21(Word(0x35, number));
   return {out.es, out.bx};
 }
 
 void SetVector(std::uint8_t number, Vector handler) {
-  Registers r = ProgramRegisters();
-  r.ax = Word(0x25, number);
-  r.ds = handler.segment;
-  r.dx = handler.offset;
-  IntCallOnly(0x21, r);
+  dos::bbneat_set_vector(number, handler.segment, handler.offset);
 }
 
 Vector OwnHandler(const char* handler) { return {dos::bbneat_program_segment, dos::Near(handler)}; }
 
-std::uint8_t BreakChecking() { return dos::DosCall(0x3300).dl(); }
+std::uint8_t BreakChecking() { return dos::Int21(0x3300).dl(); }
 
 // A program may be started with a standard handle closed (its parent closed
 // it before EXEC). DOS gives the next open the lowest free handle, so the
