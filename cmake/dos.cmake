@@ -13,7 +13,7 @@ set(BBNEAT_FREEDOS_IMAGE "" CACHE FILEPATH
 
 find_program(BBNEAT_OBJCOPY NAMES objcopy ${CMAKE_OBJCOPY} REQUIRED)
 
-# -Oz, not -Os: the program must fit in 16 KB, and the few hundred bytes
+# -Oz, not -Os: the program must fit in 18 KB, and the few hundred bytes
 # it saves cost no time a sysop could notice.
 set(BBNEAT_DOS_OPTIONS
   -m16 -march=i386 -Oz
