@@ -142,6 +142,18 @@ TEST_F(WindowsConsoleTest, RedirectedTheScreenIsStillCleared) {
   }
 }
 
+// CONOUT$ is the console's screen, a terminal, not a disk or volume.
+TEST_F(WindowsConsoleTest, TheConsolesOwnScreenTakesTheScreen) {
+  writeSampleHistory();
+  WinRunOptions options;
+  options.commandTail = L" CONOUT$";
+  options.directory = dir.path();
+  options.output = WinOutput::file;
+  options.switches = L"/E /R";
+  WinProcessResult result = launch(options);
+  EXPECT_TRUE(result.standardOutput.ends_with("\r\nDone...\r\n")) << Visible(result.standardOutput);
+}
+
 TEST_F(WindowsConsoleTest, CtrlCDoesNotStopARun) {
   writeSampleHistory();
   ASSERT_TRUE(runsOnThroughBreakKey(CTRL_C_EVENT)) << "Ctrl+C never came";

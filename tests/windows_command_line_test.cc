@@ -65,6 +65,8 @@ TEST(WindowsCommandLineTest, TellsRawDisksAndVolumesFromFiles) {
   const Case cases[] = {
       {u"\\\\.\\PhysicalDrive0", true},
       {u"\\\\.\\physicaldrive12", true},
+      {u"\\\\.\\PhysicalDrive0\\", true},
+      {u"\\\\.\\PhysicalDrive0\\\\", true},
       {u"\\\\.\\Y:", true},
       {u"\\\\?\\C:", true},
       {u"\\\\?\\Volume{12345678-1234-1234-1234-123456789abc}", true},
@@ -77,6 +79,8 @@ TEST(WindowsCommandLineTest, TellsRawDisksAndVolumesFromFiles) {
       {u"\\\\.\\NUL", false},
       {u"\\\\.\\COM1", false},
       {u"\\\\.\\lpt9", false},
+      {u"\\\\.\\CONOUT$", false},
+      {u"\\\\.\\conin$", false},
       {u"C:\\BOARD\\MISC\\NEAT.ANS", false},
       {u"\\\\server\\share\\NEAT.ANS", false},
   };

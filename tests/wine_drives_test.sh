@@ -7,9 +7,12 @@
 # file, and a batch that sends the console's text into the history all
 # leave every byte of the board's files as it was.
 #
-#   wine_drives_test.sh WINE_RUNNER BBNEAT_EXE SAMPLE_HISTORY drives|second-mount
+# The console's text redirected into the board's files from the Linux shell
+# and from a batch leaves them as they were, too.
+#
+#   wine_drives_test.sh WINE_RUNNER BBNEAT_EXE SAMPLE_HISTORY drives|second-mount|redirects
 set -euo pipefail
-usage="usage: wine_drives_test.sh WINE_RUNNER BBNEAT_EXE SAMPLE_HISTORY drives|second-mount"
+usage="usage: wine_drives_test.sh WINE_RUNNER BBNEAT_EXE SAMPLE_HISTORY drives|second-mount|redirects"
 wine_runner=$(realpath "${1:?$usage}")
 bbneat=$(realpath "${2:?$usage}")
 SAMPLE_HISTORY=$(realpath "${3:?$usage}")
@@ -120,8 +123,52 @@ second_mount_case() {
   expect_history_kept "the history through a second mount" "$scratch/data"
 }
 
+# The console's text redirected from the Linux shell, where Wine hands the
+# program a Unix descriptor, and from a batch under Wine's cmd.exe: nothing
+# reaches the history, and the screen file holds the screen alone.
+redirect_cases() {
+  local board=$scratch/board long
+  long=$(printf 'a%.0s' {1..127})
+  make_data_dir "$board"
+  keep_history "$board"
+  make_data_dir "$scratch/reference"
+  (cd "$scratch/reference" && "$wine_runner" "$bbneat" NEAT.ANS </dev/null >/dev/null)
+  set +e
+  (
+    cd "$board"
+    "$wine_runner" "$bbneat" NEAT.ANS >>history.dat
+    "$wine_runner" "$bbneat" --help >>history.dat
+    "$wine_runner" "$bbneat" --version >>history.dat
+    BBNEAT=/Q "$wine_runner" "$bbneat" NEAT.ANS >>history.dat
+    "$wine_runner" "$bbneat" "$long" >>history.dat
+    "$wine_runner" "$bbneat" >>history.dat
+  ) </dev/null 2>/dev/null
+  set -e
+  expect_history_kept "the Linux shell's >>history.dat" "$board"
+  local how
+  for how in '>' '>>' '>>'; do
+    set +e
+    (cd "$board" && eval '"$wine_runner" "$bbneat" NEAT.ANS '"$how"' NEAT.ANS' </dev/null 2>/dev/null)
+    set -e
+    expect_same_bytes "the Linux shell's $how NEAT.ANS" "$board/NEAT.ANS" "$scratch/reference/NEAT.ANS"
+  done
+  printf '@echo off\r\n"%s" --help >>history.dat\r\n"%s" --version >>history.dat\r\n"%s" %s >>history.dat\r\n"%s" >>history.dat\r\nset BBNEAT=/Q\r\n"%s" NEAT.ANS >>history.dat\r\nset BBNEAT=\r\n"%s" BATCH.ANS > BATCH.ANS\r\n' \
+    "$(z_path "$bbneat")" "$(z_path "$bbneat")" "$(z_path "$bbneat")" "$long" "$(z_path "$bbneat")" \
+    "$(z_path "$bbneat")" "$(z_path "$bbneat")" >"$board/LINES.BAT"
+  set +e
+  (cd "$board" && "$wine_runner" cmd /c "$(z_path "$board/LINES.BAT")" </dev/null >/dev/null 2>&1)
+  set -e
+  expect_history_kept "a batch's >>history.dat" "$board"
+  # Wine's cmd.exe keeps other writers out of the file it redirects to, so
+  # the run may fail to open it: then it is empty, never the banner.
+  if [[ -s $board/BATCH.ANS ]]; then
+    expect_same_bytes "a batch's > BATCH.ANS" "$board/BATCH.ANS" "$scratch/reference/NEAT.ANS"
+  fi
+}
+
 case $cases in
   drives) drive_cases ;;
+  redirects) redirect_cases ;;
   second-mount) second_mount_case ;;
   *) echo "$usage" >&2; exit 2 ;;
 esac

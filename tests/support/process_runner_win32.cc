@@ -117,6 +117,15 @@ WinProcessResult RunWindowsProgram(const std::filesystem::path& program,
                         outputWrite.out(), 0, TRUE, DUPLICATE_SAME_ACCESS);
       break;
     }
+    case WinOutput::namedFile:
+      *outputWrite.out() = ::CreateFileW(options.outputFile.c_str(), GENERIC_WRITE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                                         options.appendToOutput ? OPEN_ALWAYS : CREATE_ALWAYS, 0,
+                                         nullptr);
+      if (options.appendToOutput && outputWrite.valid()) {
+        ::SetFilePointer(outputWrite.get(), 0, nullptr, FILE_END);
+      }
+      break;
     case WinOutput::missing:
       break;
   }

@@ -18,6 +18,7 @@ enum class WinOutput {
   file,     // standard output is a file
   console,  // standard output is this process's console screen buffer
   missing,  // standard output is a handle that names nothing (missingOutput)
+  namedFile,  // standard output is outputFile, opened as cmd.exe opens one
 };
 
 struct WinRunOptions {
@@ -35,6 +36,10 @@ struct WinRunOptions {
   // With WinOutput::missing: the standard output handle the program is given,
   // as a parent that has none hands it on.
   HANDLE missingOutput = nullptr;
+  // With WinOutput::namedFile: the file, made anew ("> FILE") or added to
+  // ("> > FILE"), shared for reading and writing as cmd.exe shares it.
+  std::filesystem::path outputFile;
+  bool appendToOutput = false;
   // The BBNEAT variable the program finds; none unless given, whatever the
   // tests' own environment holds.
   std::wstring switches;

@@ -38,10 +38,11 @@ bool StartsWithIgnoringCase(std::u16string_view text, std::u16string_view start)
   return true;
 }
 
-// NUL, CON, PRN and AUX, COM1 to COM9 and LPT1 to LPT9.
+// NUL, CON, PRN and AUX, COM1 to COM9 and LPT1 to LPT9, and the console's
+// own CONOUT$ and CONIN$.
 bool IsCharacterDevice(std::u16string_view name) {
-  for (std::u16string_view device : {u"nul", u"con", u"prn", u"aux"}) {
-    if (name.size() == 3 && StartsWithIgnoringCase(name, device)) return true;
+  for (std::u16string_view device : {u"nul", u"con", u"prn", u"aux", u"conout$", u"conin$"}) {
+    if (name.size() == device.size() && StartsWithIgnoringCase(name, device)) return true;
   }
   return name.size() == 4 && (StartsWithIgnoringCase(name, u"com") || StartsWithIgnoringCase(name, u"lpt")) &&
          name[3] >= u'1' && name[3] <= u'9';
@@ -55,6 +56,9 @@ bool NamesRawDevice(std::u16string_view fullPath) {
   }
   std::u16string_view device = fullPath.substr(4);
   if (StartsWithIgnoringCase(device, u"globalroot")) return true;
+  // Separators that end the name add no file to it: \\.\PhysicalDrive0\ is
+  // the disk still.
+  while (!device.empty() && device.back() == u'\\') device.remove_suffix(1);
   // A name below the device is a file on it (\\?\C:\BOARD\NEAT.ANS).
   if (device.find(u'\\') != std::u16string_view::npos) return false;
   return !IsCharacterDevice(device);

@@ -1,8 +1,10 @@
 #include "platform/win32/console.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 
+#include "common/ascii_text.h"
 #include "platform/win32/file_identity.h"
 #include "platform/win32/wide_text.h"
 
@@ -31,12 +33,21 @@ bool IsDiskFile(HANDLE handle) {
   return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) == FILE_TYPE_DISK;
 }
 
-// Whether a standard handle is a disk file that is this one.
+// Whether a standard handle is a disk file that is this one: by identity,
+// or by the path the handle reaches, which still tells a file that a view
+// numbers anew.
 bool Reaches(DWORD standardHandle, const KnownFile& file) {
   HANDLE handle = ::GetStdHandle(standardHandle);
-  if (!IsDiskFile(handle) || !file.identity) return false;
+  if (!IsDiskFile(handle)) return false;
   std::optional<FileIdentity> identity = IdentityOf(handle);
-  return identity && SameFile(*identity, *file.identity);
+  if (identity && file.identity && SameFile(*identity, *file.identity)) return true;
+  if (file.path.empty()) return false;
+  try {
+    std::optional<std::string> path = PathOf(handle);
+    return path && SameIgnoringCase(*path, file.path);
+  } catch (const std::bad_alloc&) {
+    return true;  // unable to tell, the text is kept out: a missed match could harm the file
+  }
 }
 
 bool WriteAllText(HANDLE console, std::u16string_view text) {

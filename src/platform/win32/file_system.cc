@@ -10,8 +10,11 @@
 #include <new>
 #include <string>
 
+#include "common/ascii_text.h"
+#include "platform/win32/bounded_write.h"
 #include "platform/win32/command_line.h"
 #include "platform/win32/file_identity.h"
+#include "platform/win32/handle_kind.h"
 #include "platform/win32/wide_text.h"
 
 namespace bbneat {
@@ -41,15 +44,6 @@ DWORD DesiredAccess(FileAccess access) {
   return GENERIC_READ;
 }
 
-FileKind KindOf(HANDLE handle) {
-  switch (::GetFileType(handle)) {
-    case FILE_TYPE_DISK: return FileKind::regular;
-    case FILE_TYPE_CHAR: return FileKind::terminal;
-    case FILE_TYPE_PIPE: return FileKind::pipe;
-    default: return FileKind::other;
-  }
-}
-
 // Windows says nothing of a raw disk or volume refused as a screen file: the
 // run's own words stand for it, under a number of the kind Windows leaves
 // to applications (bit 29 set).
@@ -60,6 +54,30 @@ constexpr DWORD kRawDevice = 0x20000001;
 bool IsLackOfPermission(DWORD error) {
   return error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT;
 }
+
+// Windows' own characters that no name can hold: a path with one names no
+// file, as one with a wildcard does not.
+bool HoldsAReservedCharacter(std::string_view path) {
+  return path.find_first_of("\"|<>") != std::string_view::npos;
+}
+
+// A named pipe's server may have one instance ready: opening the pipe only
+// to learn its identity would take that instance, and the run's own open
+// would then find the pipe busy. A pipe is never the history either.
+bool NamesAPipe(std::string_view absolutePath) {
+  return SameIgnoringCase(absolutePath.substr(0, 9), "\\\\.\\pipe\\") ||
+         SameIgnoringCase(absolutePath.substr(0, 9), "\\\\?\\pipe\\");
+}
+
+// A write to anything but a file on a disk may wait on another program (a
+// pipe's server, a port's peer): it is given up after this long.
+constexpr DWORD kLongestDeviceWriteMilliseconds = 5000;
+
+// Windows ends a program whose console is closed, or whose user logs off or
+// whose machine shuts down, once its handlers return, and gives them about
+// five seconds. A screen file being rewritten is waited for that long.
+constexpr DWORD kLongestHoldMilliseconds = 5000;
+HANDLE screenFileClosed = nullptr;  // set while no screen file is being rewritten
 
 std::optional<std::string> FullPathName(std::string_view path) {
   std::optional<std::wstring> name = WideName(path);
@@ -106,6 +124,8 @@ void Win32FileSystem::describe(SystemError error, SystemWords& into) {
 }
 
 bool Win32FileSystem::resolve(std::string_view path, std::string_view, PathText& absolutePath) {
+  absolutePath.clear();
+  if (HoldsAReservedCharacter(path)) return failed(ERROR_INVALID_NAME);
   try {
     std::optional<std::string> full = FullPathName(path);
     absolutePath.clear();
@@ -117,6 +137,7 @@ bool Win32FileSystem::resolve(std::string_view path, std::string_view, PathText&
 }
 
 std::optional<FileIdentity> Win32FileSystem::identify(const PathText& absolutePath) {
+  if (NamesAPipe(absolutePath)) return std::nullopt;
   try {
     std::optional<std::wstring> name = WideName(absolutePath);
     if (!name) return std::nullopt;
@@ -227,16 +248,35 @@ std::optional<std::size_t> Win32FileSystem::readAt(FileHandle file, FileSize off
   return got;
 }
 
-void Win32FileSystem::holdTerminationUntilClosed(FileHandle) {
-  // Windows ends a program only by closing its console or the session,
-  // which no handler can hold off for long; nothing is held.
+BOOL WINAPI HoldEndingUntilClosed(DWORD event) {
+  if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
+    if (screenFileClosed != nullptr) ::WaitForSingleObject(screenFileClosed, kLongestHoldMilliseconds);
+  }
+  return FALSE;  // the other handlers, and Windows, then do as they would
+}
+
+void Win32FileSystem::holdTerminationUntilClosed(FileHandle file) {
+  if (screenFileClosed == nullptr) {
+    screenFileClosed = ::CreateEventW(nullptr, /*manualReset=*/TRUE, /*signalled=*/TRUE, nullptr);
+    // Without the event or the handler, nothing can be held: the run goes
+    // on as it did before either existed.
+    if (screenFileClosed == nullptr) return;
+    if (!::SetConsoleCtrlHandler(HoldEndingUntilClosed, TRUE)) return;
+  }
+  held_ = file;
+  ::ResetEvent(screenFileClosed);
 }
 
 bool Win32FileSystem::write(FileHandle file, std::string_view bytes) {
+  HANDLE handle = Handle(file);
+  if (::GetFileType(handle) != FILE_TYPE_DISK) {
+    DWORD error = ERROR_SUCCESS;
+    return WriteWithin(handle, bytes, kLongestDeviceWriteMilliseconds, error) || failed(error);
+  }
   while (!bytes.empty()) {
     DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
     DWORD written = 0;
-    if (!::WriteFile(Handle(file), bytes.data(), chunk, &written, nullptr)) {
+    if (!::WriteFile(handle, bytes.data(), chunk, &written, nullptr)) {
       return failed(::GetLastError());
     }
     if (written == 0) return failed(ERROR_DISK_FULL);  // a full disk stores nothing
@@ -260,7 +300,12 @@ bool Win32FileSystem::cutTo(FileHandle file, FileSize length) {
 }
 
 bool Win32FileSystem::close(FileHandle file) {
-  return ::CloseHandle(Handle(file)) != 0 || failed(::GetLastError());
+  bool closed = ::CloseHandle(Handle(file)) != 0 || failed(::GetLastError());
+  if (held_ && *held_ == file) {
+    held_.reset();
+    ::SetEvent(screenFileClosed);
+  }
+  return closed;
 }
 
 }  // namespace bbneat

@@ -3,6 +3,10 @@
 // itself, so the spelling a path was typed in is not needed.
 #pragma once
 
+#include <windows.h>
+
+#include <optional>
+
 #include "platform/file_system.h"
 
 namespace bbneat {
@@ -33,6 +37,13 @@ class Win32FileSystem final : public FileSystem {
   bool failed(unsigned long error);
 
   SystemError lastError_ = 0;
+  std::optional<FileHandle> held_;  // the file whose rewrite holds the end of the program
 };
+
+// The console's handler that holds the end of the program (its console
+// closed, a logoff, a shutdown) until the screen file being rewritten is
+// closed, or for as long as Windows waits. Named here for the test that
+// calls it as Windows does.
+BOOL WINAPI HoldEndingUntilClosed(DWORD event);
 
 }  // namespace bbneat

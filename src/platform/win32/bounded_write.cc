@@ -1,0 +1,72 @@
+#include "platform/win32/bounded_write.h"
+
+#include <algorithm>
+#include <new>
+#include <string>
+
+namespace bbneat {
+namespace {
+
+// Shared by the caller and the writing thread; a thread still stuck after
+// the cancel keeps it, so that its write never reaches freed memory.
+struct PendingWrite {
+  HANDLE handle;
+  std::string bytes;
+  DWORD error = ERROR_SUCCESS;
+  bool done = false;
+};
+
+DWORD WINAPI WriteAll(void* argument) {
+  PendingWrite& write = *static_cast<PendingWrite*>(argument);
+  std::string_view left = write.bytes;
+  while (!left.empty()) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left.size(), 1 << 20));
+    DWORD written = 0;
+    if (!::WriteFile(write.handle, left.data(), chunk, &written, nullptr)) {
+      write.error = ::GetLastError();
+      break;
+    }
+    if (written == 0) {
+      write.error = ERROR_DISK_FULL;  // a device that takes nothing stores nothing
+      break;
+    }
+    left.remove_prefix(written);
+  }
+  write.done = write.error == ERROR_SUCCESS;
+  return 0;
+}
+
+}  // namespace
+
+bool WriteWithin(HANDLE handle, std::string_view bytes, DWORD milliseconds, DWORD& error) {
+  PendingWrite* write;
+  try {
+    write = new PendingWrite{handle, std::string(bytes)};
+  } catch (const std::bad_alloc&) {
+    error = ERROR_NOT_ENOUGH_MEMORY;
+    return false;
+  }
+  HANDLE thread = ::CreateThread(nullptr, 0, WriteAll, write, 0, nullptr);
+  if (thread == nullptr) {
+    error = ::GetLastError();
+    delete write;
+    return false;
+  }
+  if (::WaitForSingleObject(thread, milliseconds) == WAIT_OBJECT_0) {
+    ::CloseHandle(thread);
+    bool done = write->done;
+    error = write->error;
+    delete write;
+    return done;
+  }
+  // The cancel ends the thread's write; a driver that ignores it leaves the
+  // thread to the end of the program, with its copy of the bytes.
+  ::CancelSynchronousIo(thread);
+  constexpr DWORD kCancelMilliseconds = 1000;
+  if (::WaitForSingleObject(thread, kCancelMilliseconds) == WAIT_OBJECT_0) delete write;
+  ::CloseHandle(thread);
+  error = ERROR_TIMEOUT;
+  return false;
+}
+
+}  // namespace bbneat
