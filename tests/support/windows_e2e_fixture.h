@@ -80,7 +80,11 @@ class WindowsEndToEndTest : public ::testing::Test {
 
   WinProcessResult launch(const WinRunOptions& options) {
     WinProcessResult result = RunWindowsProgram(Program(), options);
-    EXPECT_TRUE(result.launched) << result.whyNotLaunched;
+    // Wine on a loaded machine can fail to start a process at all; that is
+    // the emulator's, not the program's, so it is tried once more before
+    // the case fails on it, saying so.
+    if (!result.launched) result = RunWindowsProgram(Program(), options);
+    EXPECT_TRUE(result.launched) << "could not start the program: " << result.whyNotLaunched;
     EXPECT_EQ(result.exitCode, 0u);
     EXPECT_EQ(result.standardError, "");
     return result;
