@@ -27,6 +27,7 @@ enum class FailureKind : std::uint8_t {
 // The text of the run a failure names: the output path as typed, the
 // screen file's or the history's path as resolved, or the unknown switch.
 enum class Subject : std::uint8_t { none, outputPath, screenFile, history, unknownSwitch };
+inline constexpr int kSubjectCount = static_cast<int>(Subject::unknownSwitch) + 1;
 
 // One way a run can fail, for the reason line (the /R switch) and for a
 // failure that escapes the trap: a few words in which "%" stands for the

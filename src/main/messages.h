@@ -16,11 +16,12 @@ namespace bbneat {
 // Board name, telephone number and network node address of the authors.
 constexpr std::string_view kContactLine = "MaPLe BBS [613] 555-0143 (1:249/1280)";
 
-// The texts of the run that failures name, in the order of Subject: none,
-// the output path (as typed, upper-cased), the screen file's and the
-// history's paths (as resolved), the unknown switch.
+// The texts of the run that failures name, each set by its Subject: the
+// output path (as typed, upper-cased), the screen file's and the history's
+// paths (as resolved), the unknown switch; none for Subject::none.
 struct FailureSubjects {
-  std::string_view texts[5];
+  std::string_view texts[kSubjectCount] = {};
+  std::string_view& operator[](Subject subject) { return texts[static_cast<int>(subject)]; }
   std::string_view operator[](Subject subject) const { return texts[static_cast<int>(subject)]; }
 };
 

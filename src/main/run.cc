@@ -68,9 +68,9 @@ Step ReadLatestDay(HistoryReader& history, std::optional<Day>& day) {
   return {};
 }
 
-// Steps 3 to 11: the first failure stops the sequence and is handed back to
-// the trap. What is open is left in `state` for the end of the program to
-// close.
+// The run itself, from the switches to the banner: the first failure stops
+// it and is handed back to the trap. What is open is left in `state` for the
+// end of the program to close.
 Step RunSequence(ConsoleLines& screen, FileSystem& files, const Invocation& invocation,
                  const Named& named, const Switches& switches, RunState& state) {
   if (invocation.switchesTooLong) return RunFailure{&kSwitchesTooLong};

@@ -20,7 +20,12 @@ namespace bbneat {
 struct RunState {
   explicit RunState(FileSystem& files) : history(files) {}
   FailureSubjects subjects(const Switches& switches) const {
-    return {{{}, outputPath, screen.path, history.heldFile().path, switches.unknown}};
+    FailureSubjects named;
+    named[Subject::outputPath] = outputPath;
+    named[Subject::screenFile] = screen.path;
+    named[Subject::history] = history.heldFile().path;
+    named[Subject::unknownSwitch] = switches.unknown;
+    return named;
   }
   HistoryReader history;
   OutputPath outputPath;
