@@ -499,7 +499,7 @@ TEST_F(EndToEndTest, AFullFileSystemShowsUsageAndKeepsWhatFitted) {
   EXPECT_EQ(ReadFileBytes(dir / "small.left" / "STATS.ANS"), "");
 }
 
-class PermissionTest : public EndToEndTest {
+class EndToEndPermissionTest : public EndToEndTest {
  protected:
   void SetUp() override {
     dir.openToEveryone();
@@ -518,7 +518,7 @@ class PermissionTest : public EndToEndTest {
   TemporaryDirectory programDir;
 };
 
-TEST_F(PermissionTest, AReadOnlyHistoryIsReadAsUsual) {
+TEST_F(EndToEndPermissionTest, AReadOnlyHistoryIsReadAsUsual) {
   writeSampleHistory();
   fs::permissions(dir / "history.dat", fs::perms::owner_read | fs::perms::group_read |
                                            fs::perms::others_read);
@@ -533,7 +533,7 @@ TEST_F(PermissionTest, AReadOnlyHistoryIsReadAsUsual) {
 
 // A FIFO that an unprivileged user may only read: an open that asked to
 // write, or an open that waited for a writer, would hang an unattended event.
-TEST_F(PermissionTest, AHistoryFifoThatMayOnlyBeReadFailsWithoutWaiting) {
+TEST_F(EndToEndPermissionTest, AHistoryFifoThatMayOnlyBeReadFailsWithoutWaiting) {
   ASSERT_EQ(::mkfifo((dir / "history.dat").c_str(), 0644), 0);
   WriteFileBytes(dir / "STATS.ANS", "old screen");
   fs::permissions(dir / "STATS.ANS", fs::perms::all);
@@ -545,7 +545,7 @@ TEST_F(PermissionTest, AHistoryFifoThatMayOnlyBeReadFailsWithoutWaiting) {
   EXPECT_EQ(ReadFileBytes(dir / "STATS.ANS"), "old screen");
 }
 
-TEST_F(PermissionTest, AReadOnlyScreenFileIsLeftAsItWas) {
+TEST_F(EndToEndPermissionTest, AReadOnlyScreenFileIsLeftAsItWas) {
   writeSampleHistory();
   WriteFileBytes(dir / "STATS.ANS", "kept");
   fs::permissions(dir / "STATS.ANS", fs::perms::owner_read | fs::perms::group_read |
@@ -850,7 +850,7 @@ TEST_F(EndToEndTest, RunsWithASixteenKilobyteStack) {
 
 // Home directories are often 0711: others may pass through but not list
 // them. A name inside one is found as typed, not only by a listing.
-TEST_F(PermissionTest, NamesInADirectoryThatCannotBeListedAreFoundAsTyped) {
+TEST_F(EndToEndPermissionTest, NamesInADirectoryThatCannotBeListedAreFoundAsTyped) {
   fs::create_directories(dir / "bbs" / "misc");
   fs::create_directories(dir / "bbs" / "data");
   writeSampleHistory("bbs/data/history.dat");
@@ -876,7 +876,7 @@ TEST_F(PermissionTest, NamesInADirectoryThatCannotBeListedAreFoundAsTyped) {
 }
 
 // The standing switches in BBNEAT, as a nightly event sets them.
-class SwitchesTest : public EndToEndTest {
+class EndToEndSwitchesTest : public EndToEndTest {
  protected:
   ProcessResult runWith(const std::string& switches, std::vector<std::string> arguments,
                         Output output = Output::pipe) {
@@ -897,7 +897,7 @@ class SwitchesTest : public EndToEndTest {
   }
 };
 
-TEST_F(SwitchesTest, TheExitStatusTellsTheOutcome) {
+TEST_F(EndToEndSwitchesTest, TheExitStatusTellsTheOutcome) {
   struct Case {
     const char* label;
     std::function<void(const TemporaryDirectory&)> setUp;
@@ -939,7 +939,7 @@ TEST_F(SwitchesTest, TheExitStatusTellsTheOutcome) {
   }
 }
 
-TEST_F(SwitchesTest, KeepingTheBulletinAFailingHistoryLeavesTheScreenFileAndMakesNoHistory) {
+TEST_F(EndToEndSwitchesTest, KeepingTheBulletinAFailingHistoryLeavesTheScreenFileAndMakesNoHistory) {
   WriteFileBytes(dir / "STATS.ANS", "yesterday's screen");
   ProcessResult missing = runWith("/K /E", {"stats.ans"});
   EXPECT_EQ(missing.exitStatus, 2);
@@ -953,7 +953,7 @@ TEST_F(SwitchesTest, KeepingTheBulletinAFailingHistoryLeavesTheScreenFileAndMake
   EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dir / "STATS.ANS")));
 }
 
-TEST_F(SwitchesTest, TheReasonLineNamesThePathAndTheSystemsWords) {
+TEST_F(EndToEndSwitchesTest, TheReasonLineNamesThePathAndTheSystemsWords) {
   writeSampleHistory();
   std::string d = dir.path().string();
   struct Case {
@@ -996,7 +996,7 @@ TEST_F(SwitchesTest, TheReasonLineNamesThePathAndTheSystemsWords) {
 // that would act there are shown escaped. A BBNEAT longer than DOS's SET
 // can hold is a usage error of its own on every system, its /E and /R in
 // force.
-TEST_F(SwitchesTest, TheReasonShowsControlBytesEscapedAndLongSwitchesRefused) {
+TEST_F(EndToEndSwitchesTest, TheReasonShowsControlBytesEscapedAndLongSwitchesRefused) {
   writeSampleHistory();
   struct Case {
     std::string switches;
@@ -1025,7 +1025,7 @@ TEST_F(SwitchesTest, TheReasonShowsControlBytesEscapedAndLongSwitchesRefused) {
 // The history's path is the current directory's and "/history.dat": a
 // directory too long for that has the path named as what is too long, not
 // a name.
-TEST_F(SwitchesTest, ACurrentDirectoryTooLongForTheHistorysPathSaysSo) {
+TEST_F(EndToEndSwitchesTest, ACurrentDirectoryTooLongForTheHistorysPathSaysSo) {
   fs::path deep = dir.path();
   while (deep.string().size() < 1013 - 101) deep /= std::string(100, 'd');
   deep /= std::string(1013 - 1 - deep.string().size(), 'e');
@@ -1048,7 +1048,7 @@ TEST_F(SwitchesTest, ACurrentDirectoryTooLongForTheHistorysPathSaysSo) {
   EXPECT_EQ(reasonLine(result), "Reason: " + (fits / "history.dat").string() + " holds no complete day");
 }
 
-TEST_F(SwitchesTest, OnAFullFileSystemTheReasonIsItsOwn) {
+TEST_F(EndToEndSwitchesTest, OnAFullFileSystemTheReasonIsItsOwn) {
   writeSampleHistory();
   fs::create_directory(dir / "small");
   RunOptions options;
@@ -1063,7 +1063,7 @@ TEST_F(SwitchesTest, OnAFullFileSystemTheReasonIsItsOwn) {
             "Reason: cannot write " + (dir / "small" / "STATS.ANS").string() + ": No space left on device");
 }
 
-TEST_F(SwitchesTest, HelpAndVersionTouchNothing) {
+TEST_F(EndToEndSwitchesTest, HelpAndVersionTouchNothing) {
   for (std::vector<std::string> arguments : {std::vector<std::string>{"--help"}, {"-h"}, {" --HELP "},
                                              {"--version"}}) {
     ProcessResult result = runWith("/E /Q", arguments);
@@ -1079,7 +1079,7 @@ TEST_F(SwitchesTest, HelpAndVersionTouchNothing) {
   expectUsage(slash);
 }
 
-TEST_F(PermissionTest, AReadOnlyScreenFileIsTheScreenFilesFailureWithItsReason) {
+TEST_F(EndToEndPermissionTest, AReadOnlyScreenFileIsTheScreenFilesFailureWithItsReason) {
   writeSampleHistory();
   WriteFileBytes(dir / "STATS.ANS", "kept");
   fs::permissions(dir / "STATS.ANS", fs::perms::owner_read | fs::perms::group_read |
@@ -1214,7 +1214,7 @@ TEST_F(EndToEndTest, APipeWhoseReaderNeverReadsFailsInAFewSeconds) {
 // or the null device takes a screen; a device that is none of these (a
 // memory, port or zero device) is never written. /dev/zero stands in for
 // the dangerous ones, as it is safe to open.
-TEST_F(SwitchesTest, OnlyDevicesMadeForTextTakeTheScreen) {
+TEST_F(EndToEndSwitchesTest, OnlyDevicesMadeForTextTakeTheScreen) {
   writeSampleHistory();
   ProcessResult zero = runWith("/E /R", {"/dev/zero"});
   EXPECT_EQ(zero.exitStatus, 3);
