@@ -1,6 +1,9 @@
-// The POSIX file system's resolving of paths on a real directory: which of
-// the names that differ only in letter case a typed path reaches.
+// The POSIX file system on a real directory: which of the names that differ
+// only in letter case a typed path reaches, and the descriptors its files
+// get.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -54,6 +57,36 @@ TEST(PosixFileSystemTest, ANameAsTypedWinsOverItsCaseTwins) {
         << c.typed;
     EXPECT_EQ(resolved.view(), base + c.resolved) << c.typed << " among " << c.files.size();
   }
+}
+
+// Start-up opens the null device on a standard descriptor found closed;
+// where there is none to open (an empty chroot), a file the run opens must
+// still never take the number of standard output or error, which the
+// console's text would then reach. Shown in a child whose three standard
+// descriptors are closed, so that the lowest free numbers are theirs.
+TEST(PosixFileSystemTest, FilesNeverTakeAStandardDescriptorsNumber) {
+  TemporaryDirectory dir;
+  WriteFileBytes(dir / "history.dat", "day");
+  PathText path;
+  path.assign((dir / "history.dat").string());
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::close(fd);
+    PosixFileSystem files;
+    int lowest = 1000;
+    for (FileAccess access : {FileAccess::readOnly, FileAccess::readWrite, FileAccess::writeOnly}) {
+      OpenResult opened = files.open(path, access, /*createWhenMissing=*/false);
+      if (opened.status != OpenStatus::opened) ::_exit(2);
+      lowest = std::min(lowest, static_cast<int>(opened.handle.value));
+    }
+    ::_exit(lowest >= 3 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << (WEXITSTATUS(status) == 2 ? "an open failed"
+                                                                  : "a file took a standard number");
 }
 
 }  // namespace
