@@ -29,6 +29,14 @@ const std::string kUsage =
 
 Invocation Invoked(std::string_view raw) { return {raw, raw.size() > kLongestCommandLine}; }
 
+// A board of its own for one case of a table: its console, its file system
+// and a run on them.
+struct Board {
+  int run(const Invocation& invocation) { return RunBbneat(console, fs, invocation); }
+  testing::FakeConsole console;
+  testing::FakeFileSystem fs;
+};
+
 class RunTest : public ::testing::Test {
  protected:
   void addSampleHistory() { fs.addFile(kHistory, testing::HistoryOf(365, testing::SampleDay())); }
@@ -87,13 +95,12 @@ TEST_F(RunTest, KeepsTheOrderOfItsSteps) {
 
 TEST_F(RunTest, WithoutAPathShowsUsageAndCreatesNoScreenFile) {
   for (std::string raw : {"", "    "}) {
-    testing::FakeConsole freshConsole;
-    testing::FakeFileSystem freshFs;
-    RunBbneat(freshConsole, freshFs, Invoked(raw));
-    EXPECT_EQ(freshConsole.transcript, "{clear}" + kUsage);
-    EXPECT_EQ(freshFs.files.size(), 1u);  // only the history, created empty
-    EXPECT_EQ(freshFs.bytesOf(kHistory), "");
-    EXPECT_EQ(freshFs.openHandles(), 0);
+    Board fresh;
+    fresh.run(Invoked(raw));
+    EXPECT_EQ(fresh.console.transcript, "{clear}" + kUsage);
+    EXPECT_EQ(fresh.fs.files.size(), 1u);  // only the history, created empty
+    EXPECT_EQ(fresh.fs.bytesOf(kHistory), "");
+    EXPECT_EQ(fresh.fs.openHandles(), 0);
   }
 }
 
@@ -107,29 +114,27 @@ TEST_F(RunTest, AHistoryThatCannotBeOpenedLeavesTheScreenFileUntouched) {
 
 TEST_F(RunTest, ARefusedOutputPathLeavesBothFilesAsTheyWere) {
   for (std::string raw : {"\tstats.ans", "*.ans", "history.dat", "nowhere/stats.ans"}) {
-    testing::FakeConsole freshConsole;
-    testing::FakeFileSystem freshFs;
-    freshFs.addFile(kHistory, testing::HistoryOf(2, testing::SampleDay()));
-    std::string history = freshFs.bytesOf(kHistory);
-    RunBbneat(freshConsole, freshFs, Invoked(raw));
-    EXPECT_EQ(freshConsole.transcript, "{clear}" + kUsage) << raw;
-    EXPECT_EQ(freshFs.files.size(), 1u) << raw;
-    EXPECT_EQ(freshFs.bytesOf(kHistory), history) << raw;
-    EXPECT_EQ(freshFs.openHandles(), 0) << raw;
+    Board fresh;
+    fresh.fs.addFile(kHistory, testing::HistoryOf(2, testing::SampleDay()));
+    std::string history = fresh.fs.bytesOf(kHistory);
+    fresh.run(Invoked(raw));
+    EXPECT_EQ(fresh.console.transcript, "{clear}" + kUsage) << raw;
+    EXPECT_EQ(fresh.fs.files.size(), 1u) << raw;
+    EXPECT_EQ(fresh.fs.bytesOf(kHistory), history) << raw;
+    EXPECT_EQ(fresh.fs.openHandles(), 0) << raw;
   }
 }
 
 TEST_F(RunTest, AHistoryWithoutADayLeavesTheScreenFileEmpty) {
   for (std::size_t length : {std::size_t{0}, std::size_t{44}}) {
-    testing::FakeConsole freshConsole;
-    testing::FakeFileSystem freshFs;
-    freshFs.addFile(kHistory, std::string(length, 'h'));
-    freshFs.addFile(kScreen, "yesterday's screen");
-    RunBbneat(freshConsole, freshFs, Invoked("stats.ans"));
-    EXPECT_EQ(freshConsole.transcript, "{clear}" + kUsage);
-    EXPECT_EQ(freshFs.bytesOf(kScreen), "");
-    EXPECT_EQ(freshFs.bytesOf(kHistory), std::string(length, 'h'));
-    EXPECT_EQ(freshFs.openHandles(), 0);
+    Board fresh;
+    fresh.fs.addFile(kHistory, std::string(length, 'h'));
+    fresh.fs.addFile(kScreen, "yesterday's screen");
+    fresh.run(Invoked("stats.ans"));
+    EXPECT_EQ(fresh.console.transcript, "{clear}" + kUsage);
+    EXPECT_EQ(fresh.fs.bytesOf(kScreen), "");
+    EXPECT_EQ(fresh.fs.bytesOf(kHistory), std::string(length, 'h'));
+    EXPECT_EQ(fresh.fs.openHandles(), 0);
   }
 }
 
@@ -151,13 +156,12 @@ TEST_F(RunTest, AFullDiskKeepsTheBeginningOfTheScreen) {
 
 TEST_F(RunTest, AFailedCloseOfEitherFileShowsUsage) {
   for (const std::string& failing : {kHistory, kScreen}) {
-    testing::FakeConsole freshConsole;
-    testing::FakeFileSystem freshFs;
-    freshFs.addFile(kHistory, testing::HistoryOf(2, testing::SampleDay()));
-    freshFs.failingCloses.insert(failing);
-    RunBbneat(freshConsole, freshFs, Invoked("stats.ans"));
-    EXPECT_EQ(freshConsole.transcript, "{clear}" + kUsage) << failing;
-    EXPECT_EQ(freshFs.openHandles(), 0) << failing;
+    Board fresh;
+    fresh.fs.addFile(kHistory, testing::HistoryOf(2, testing::SampleDay()));
+    fresh.fs.failingCloses.insert(failing);
+    fresh.run(Invoked("stats.ans"));
+    EXPECT_EQ(fresh.console.transcript, "{clear}" + kUsage) << failing;
+    EXPECT_EQ(fresh.fs.openHandles(), 0) << failing;
   }
 }
 
@@ -187,16 +191,15 @@ TEST_F(RunTest, AConsoleThatRefusesTheUsageScreenStillSettlesTheFiles) {
     std::string screenAfter;
   };
   for (const Case& c : {Case{"", ""}, Case{std::string(44, 'h'), ""}}) {
-    testing::FakeConsole freshConsole;
-    testing::FakeFileSystem freshFs;
-    freshFs.addFile(kHistory, c.history);
-    freshFs.addFile(kScreen, "yesterday's screen");
-    freshConsole.refuseWrites = true;
-    RunBbneat(freshConsole, freshFs, Invoked("stats.ans"));
-    EXPECT_EQ(freshConsole.escapedFailures, "cannot write to the console\n");
-    EXPECT_EQ(freshFs.bytesOf(kScreen), c.screenAfter);
-    EXPECT_EQ(freshFs.bytesOf(kHistory), c.history);
-    EXPECT_EQ(freshFs.openHandles(), 0);
+    Board fresh;
+    fresh.fs.addFile(kHistory, c.history);
+    fresh.fs.addFile(kScreen, "yesterday's screen");
+    fresh.console.refuseWrites = true;
+    fresh.run(Invoked("stats.ans"));
+    EXPECT_EQ(fresh.console.escapedFailures, "cannot write to the console\n");
+    EXPECT_EQ(fresh.fs.bytesOf(kScreen), c.screenAfter);
+    EXPECT_EQ(fresh.fs.bytesOf(kHistory), c.history);
+    EXPECT_EQ(fresh.fs.openHandles(), 0);
   }
 }
 
@@ -229,20 +232,19 @@ TEST_F(RunTest, AnOutputNameSwappedForTheHistoryAfterItsCheckIsReleasedUntouched
 // history could be used or not.
 TEST_F(RunTest, KeepsTheConsolesTextOutOfTheHistory) {
   for (const std::string& history : {testing::HistoryOf(2, testing::SampleDay()), std::string()}) {
-    testing::FakeConsole freshConsole;
-    testing::FakeFileSystem freshFs;
-    freshFs.addFile(kHistory, history);
-    freshConsole.outputIdentity = freshFs.files.at(kHistory)->identity;
-    RunBbneat(freshConsole, freshFs, Invoked("stats.ans"));
-    ASSERT_FALSE(freshConsole.keptOutOf.empty());
-    EXPECT_EQ(freshConsole.keptOutOf.front().identity, freshConsole.outputIdentity);
-    EXPECT_EQ(freshConsole.keptOutOf.front().transcriptLength, 0u) << "kept out too late";
-    std::string text = freshConsole.transcript;  // without the screen's clearing and colours
+    Board fresh;
+    fresh.fs.addFile(kHistory, history);
+    fresh.console.outputIdentity = fresh.fs.files.at(kHistory)->identity;
+    fresh.run(Invoked("stats.ans"));
+    ASSERT_FALSE(fresh.console.keptOutOf.empty());
+    EXPECT_EQ(fresh.console.keptOutOf.front().identity, fresh.console.outputIdentity);
+    EXPECT_EQ(fresh.console.keptOutOf.front().transcriptLength, 0u) << "kept out too late";
+    std::string text = fresh.console.transcript;  // without the screen's clearing and colours
     for (std::size_t open; (open = text.find('{')) != std::string::npos;) {
       text.erase(open, text.find('}', open) + 1 - open);
     }
     EXPECT_EQ(text, "") << "text reached the history";
-    EXPECT_EQ(freshFs.bytesOf(kHistory), history);
+    EXPECT_EQ(fresh.fs.bytesOf(kHistory), history);
   }
   fs.refusedPaths.insert(kHistory);  // it cannot be opened, yet it is known
   fs.addFile(kHistory, "");
@@ -306,10 +308,9 @@ TEST_F(RunTest, TheExitStatusTellsTheOutcomeOnlyWhenAsked) {
   };
   for (const Case& c : cases) {
     for (std::string_view switches : {"", "/E", "-e /R"}) {
-      testing::FakeConsole freshConsole;
-      testing::FakeFileSystem freshFs;
-      c.setUp(freshFs, freshConsole);
-      int status = RunBbneat(freshConsole, freshFs, WithSwitches(c.raw, switches));
+      Board fresh;
+      c.setUp(fresh.fs, fresh.console);
+      int status = fresh.run(WithSwitches(c.raw, switches));
       EXPECT_EQ(status, switches.empty() ? 0 : c.status) << c.label << ", switches '" << switches << "'";
     }
   }
@@ -319,11 +320,10 @@ TEST_F(RunTest, AnUnknownSwitchIsAUsageErrorWhateverElseIsSet) {
   addSampleHistory();
   std::string history = fs.bytesOf(kHistory);
   for (std::string_view switches : {"/Q", "/E /Q", "/R /Q /E", "E"}) {
-    testing::FakeConsole freshConsole;
-    testing::FakeFileSystem freshFs;
-    EXPECT_EQ(RunBbneat(freshConsole, freshFs, WithSwitches("stats.ans", switches)), 1) << switches;
-    EXPECT_TRUE(freshFs.log.empty()) << "nothing on disk is touched: " << switches;
-    EXPECT_TRUE(freshConsole.transcript.starts_with("{clear}" + kUsage)) << switches;
+    Board fresh;
+    EXPECT_EQ(fresh.run(WithSwitches("stats.ans", switches)), 1) << switches;
+    EXPECT_TRUE(fresh.fs.log.empty()) << "nothing on disk is touched: " << switches;
+    EXPECT_TRUE(fresh.console.transcript.starts_with("{clear}" + kUsage)) << switches;
   }
   RunBbneat(console, fs, WithSwitches("stats.ans", "/R /Q /E"));
   EXPECT_TRUE(console.transcript.ends_with("{colour 7}Reason: unknown switch /Q in BBNEAT\r\n"))
@@ -357,16 +357,15 @@ TEST_F(RunTest, SwitchesLongerThanTheLimitAreAUsageError) {
            {"/R " + std::string(kLongestSwitches - 3, 'x'), 1, true},
            {"/K" + std::string(kLongestSwitches - 2, ' '), 1, false},
        }) {
-    testing::FakeConsole freshConsole;
-    testing::FakeFileSystem freshFs;
-    freshFs.addFile(kHistory, testing::HistoryOf(2, testing::SampleDay()));
+    Board fresh;
+    fresh.fs.addFile(kHistory, testing::HistoryOf(2, testing::SampleDay()));
     Invocation invocation = WithSwitches("stats.ans", c.switches);
     invocation.switchesTooLong = true;
-    EXPECT_EQ(RunBbneat(freshConsole, freshFs, invocation), c.status) << c.switches;
+    EXPECT_EQ(fresh.run(invocation), c.status) << c.switches;
     std::string reason = "{colour 7}Reason: BBNEAT is longer than 127 characters\r\n";
-    EXPECT_EQ(freshConsole.transcript, "{clear}" + kUsage + (c.reasonShown ? reason : ""))
+    EXPECT_EQ(fresh.console.transcript, "{clear}" + kUsage + (c.reasonShown ? reason : ""))
         << c.switches;
-    EXPECT_EQ(freshFs.log, std::vector<std::string>{}) << "nothing on disk is touched";
+    EXPECT_EQ(fresh.fs.log, std::vector<std::string>{}) << "nothing on disk is touched";
   }
   // The limit itself is taken whole.
   addSampleHistory();
@@ -382,15 +381,14 @@ TEST_F(RunTest, KeepingTheBulletinAFailingHistoryLeavesTheScreenFileAsItWas) {
     std::optional<std::string> history;  // none: missing
   };
   for (const Case& c : {Case{std::nullopt}, Case{""}, Case{std::string(44, 'h')}}) {
-    testing::FakeConsole freshConsole;
-    testing::FakeFileSystem freshFs;
-    if (c.history) freshFs.addFile(kHistory, *c.history);
-    freshFs.addFile(kScreen, "yesterday's screen");
-    EXPECT_EQ(RunBbneat(freshConsole, freshFs, WithSwitches("stats.ans", "/K /E")), 2);
-    EXPECT_EQ(freshConsole.transcript, "{clear}" + kUsage);
-    EXPECT_EQ(freshFs.bytesOf(kScreen), "yesterday's screen");
-    EXPECT_EQ(freshFs.exists(kHistory), c.history.has_value()) << "a missing history is not made";
-    EXPECT_EQ(freshFs.openHandles(), 0);
+    Board fresh;
+    if (c.history) fresh.fs.addFile(kHistory, *c.history);
+    fresh.fs.addFile(kScreen, "yesterday's screen");
+    EXPECT_EQ(fresh.run(WithSwitches("stats.ans", "/K /E")), 2);
+    EXPECT_EQ(fresh.console.transcript, "{clear}" + kUsage);
+    EXPECT_EQ(fresh.fs.bytesOf(kScreen), "yesterday's screen");
+    EXPECT_EQ(fresh.fs.exists(kHistory), c.history.has_value()) << "a missing history is not made";
+    EXPECT_EQ(fresh.fs.openHandles(), 0);
   }
   addSampleHistory();
   EXPECT_EQ(RunBbneat(console, fs, WithSwitches("stats.ans", "/K")), 0);
@@ -478,11 +476,10 @@ TEST_F(RunTest, TheReasonLineTellsWhatFailed) {
        "cannot resolve history.dat: system error 36"},
   };
   for (const Case& c : cases) {
-    testing::FakeConsole freshConsole;
-    testing::FakeFileSystem freshFs;
-    c.setUp(freshFs);
-    RunBbneat(freshConsole, freshFs, WithSwitches(c.raw, "/R"));
-    EXPECT_EQ(freshConsole.transcript, "{clear}" + kUsage + "{colour 7}Reason: " + c.reason + "\r\n")
+    Board fresh;
+    c.setUp(fresh.fs);
+    fresh.run(WithSwitches(c.raw, "/R"));
+    EXPECT_EQ(fresh.console.transcript, "{clear}" + kUsage + "{colour 7}Reason: " + c.reason + "\r\n")
         << "'" << c.raw << "'";
   }
 }
@@ -490,16 +487,15 @@ TEST_F(RunTest, TheReasonLineTellsWhatFailed) {
 // Help and version write nothing to disk, make no history and end with 0.
 TEST_F(RunTest, HelpAndVersionTouchNothing) {
   for (std::string raw : {"--help", " -h ", "/?", "--version"}) {
-    testing::FakeConsole freshConsole;
-    testing::FakeFileSystem freshFs;
+    Board fresh;
     Invocation invocation = WithSwitches(raw, "/E /Q");
     invocation.slashQuestionAsksForHelp = true;
     invocation.manual = "the manual";
-    EXPECT_EQ(RunBbneat(freshConsole, freshFs, invocation), 0) << raw;
-    EXPECT_TRUE(freshFs.log.empty()) << raw;
-    EXPECT_TRUE(freshFs.files.empty()) << raw;
-    EXPECT_EQ(freshConsole.transcript.find("{clear}"), std::string::npos) << raw;
-    EXPECT_NE(freshConsole.transcript.find(raw == "--version" ? "bbneat " : "The manual: the manual"),
+    EXPECT_EQ(fresh.run(invocation), 0) << raw;
+    EXPECT_TRUE(fresh.fs.log.empty()) << raw;
+    EXPECT_TRUE(fresh.fs.files.empty()) << raw;
+    EXPECT_EQ(fresh.console.transcript.find("{clear}"), std::string::npos) << raw;
+    EXPECT_NE(fresh.console.transcript.find(raw == "--version" ? "bbneat " : "The manual: the manual"),
               std::string::npos)
         << raw;
   }
@@ -536,29 +532,27 @@ TEST_F(RunTest, AFileHoldingTheHistorysBytesIsNeverCutOrWritten) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    testing::FakeConsole freshConsole;
-    testing::FakeFileSystem freshFs;
-    freshFs.addFile(kHistory, c.history);
-    c.screenFile(freshFs);
-    const std::string screenBefore = freshFs.bytesOf(kScreen);
-    EXPECT_EQ(RunBbneat(freshConsole, freshFs, WithSwitches("stats.ans", "/E")), c.status);
-    EXPECT_EQ(freshFs.bytesOf(kHistory), c.history);
-    EXPECT_EQ(freshFs.bytesOf(kScreen), screenBefore);
-    for (const std::string& entry : freshFs.log) {
+    Board fresh;
+    fresh.fs.addFile(kHistory, c.history);
+    c.screenFile(fresh.fs);
+    const std::string screenBefore = fresh.fs.bytesOf(kScreen);
+    EXPECT_EQ(fresh.run(WithSwitches("stats.ans", "/E")), c.status);
+    EXPECT_EQ(fresh.fs.bytesOf(kHistory), c.history);
+    EXPECT_EQ(fresh.fs.bytesOf(kScreen), screenBefore);
+    for (const std::string& entry : fresh.fs.log) {
       EXPECT_FALSE(entry.starts_with("cut ") || entry.starts_with("write ")) << entry;
     }
-    EXPECT_EQ(freshFs.openHandles(), 0);
+    EXPECT_EQ(fresh.fs.openHandles(), 0);
   }
   // Write-only and short: nothing the history holds could be in it. Nor
   // in a file whose first record is another's.
   for (std::string old : {std::string("old"), "x" + year}) {
-    testing::FakeConsole freshConsole;
-    testing::FakeFileSystem freshFs;
-    freshFs.addFile(kHistory, year);
-    freshFs.addFile(kScreen, old);
-    if (old == "old") freshFs.deniedAccess[kScreen] = {FileAccess::readWrite};
-    EXPECT_EQ(RunBbneat(freshConsole, freshFs, WithSwitches("stats.ans", "/E")), 0);
-    EXPECT_TRUE(SameBytes(testing::ExpectedSampleScreen(), freshFs.bytesOf(kScreen)));
+    Board fresh;
+    fresh.fs.addFile(kHistory, year);
+    fresh.fs.addFile(kScreen, old);
+    if (old == "old") fresh.fs.deniedAccess[kScreen] = {FileAccess::readWrite};
+    EXPECT_EQ(fresh.run(WithSwitches("stats.ans", "/E")), 0);
+    EXPECT_TRUE(SameBytes(testing::ExpectedSampleScreen(), fresh.fs.bytesOf(kScreen)));
   }
 }
 
@@ -573,15 +567,14 @@ TEST_F(RunTest, TheConsoleKeepsItsTextOutOfTheRunsFilesFromTheFirstByte) {
   for (const Case& c : {Case{"--help", ""}, Case{"--version", ""}, Case{"stats.ans", "/Q"},
                         Case{std::string(127, 'x'), ""}, Case{"", ""}, Case{"stats.ans", ""}}) {
     SCOPED_TRACE(c.raw.substr(0, 20) + " BBNEAT=" + c.switches);
-    testing::FakeConsole freshConsole;
-    testing::FakeFileSystem freshFs;
-    freshFs.addFile(kHistory, testing::HistoryOf(2, testing::SampleDay()));
-    freshConsole.outputPath = kHistory;  // a view: its identity tells nothing
-    RunBbneat(freshConsole, freshFs, WithSwitches(c.raw, c.switches));
-    ASSERT_FALSE(freshConsole.keptOutOf.empty());
-    EXPECT_EQ(freshConsole.keptOutOf.front().path, kHistory);
-    EXPECT_EQ(freshConsole.keptOutOf.front().transcriptLength, 0u);
-    EXPECT_TRUE(freshConsole.outputDropped);
+    Board fresh;
+    fresh.fs.addFile(kHistory, testing::HistoryOf(2, testing::SampleDay()));
+    fresh.console.outputPath = kHistory;  // a view: its identity tells nothing
+    fresh.run(WithSwitches(c.raw, c.switches));
+    ASSERT_FALSE(fresh.console.keptOutOf.empty());
+    EXPECT_EQ(fresh.console.keptOutOf.front().path, kHistory);
+    EXPECT_EQ(fresh.console.keptOutOf.front().transcriptLength, 0u);
+    EXPECT_TRUE(fresh.console.outputDropped);
   }
   // Standard output on the screen file: the screen is written, the banner
   // dropped.
@@ -599,16 +592,15 @@ TEST_F(RunTest, TheConsoleKeepsItsTextOutOfTheRunsFilesFromTheFirstByte) {
 // against another run before it is cut.
 TEST_F(RunTest, OnlyARegularScreenFileIsLockedCutAndHeld) {
   for (FileKind kind : {FileKind::terminal, FileKind::printer, FileKind::nullDevice, FileKind::pipe}) {
-    testing::FakeConsole freshConsole;
-    testing::FakeFileSystem freshFs;
-    freshFs.addFile(kHistory, testing::HistoryOf(2, testing::SampleDay()));
-    freshFs.addFile(kScreen, "")->kind = kind;
-    EXPECT_EQ(RunBbneat(freshConsole, freshFs, WithSwitches("stats.ans", "/E")), 0);
-    for (const std::string& entry : freshFs.log) {
+    Board fresh;
+    fresh.fs.addFile(kHistory, testing::HistoryOf(2, testing::SampleDay()));
+    fresh.fs.addFile(kScreen, "")->kind = kind;
+    EXPECT_EQ(fresh.run(WithSwitches("stats.ans", "/E")), 0);
+    for (const std::string& entry : fresh.fs.log) {
       EXPECT_FALSE(entry.starts_with("lock") || entry.starts_with("hold") || entry.starts_with("cut"))
           << entry << " for kind " << static_cast<int>(kind);
     }
-    EXPECT_EQ(freshFs.bytesOf(kScreen).size(), testing::ExpectedSampleScreen().size());
+    EXPECT_EQ(fresh.fs.bytesOf(kScreen).size(), testing::ExpectedSampleScreen().size());
   }
 }
 
