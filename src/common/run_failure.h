@@ -11,6 +11,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/file_system.h"
+
 namespace bbneat {
 
 // Which part of the run failed. With the /E switch it is the exit status.
@@ -38,9 +40,6 @@ struct FailureCause {
   const char* what;
 };
 
-// The system's code for why a call failed, as the file system gives it;
-// 0 when the system said nothing.
-using SystemError = std::uint32_t;
 
 // A failure: its cause, and what the system said of it. Small, as it is
 // handed back through every step.

@@ -4,6 +4,7 @@
 namespace bbneat {
 namespace {
 
+static_assert(kLongestCommandLine == 126, "the reason below names the limit");
 constexpr FailureCause kTooLong{FailureKind::outputPath, Subject::none,
                                 "the command line is longer than 126 characters"};
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/file_system.h"
+#include "platform/file_identity.h"
 
 namespace bbneat {
 

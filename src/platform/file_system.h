@@ -11,48 +11,13 @@
 #include <string_view>
 
 #include "common/fixed_text.h"
-#include "common/run_failure.h"
+#include "platform/file_identity.h"
 
 namespace bbneat {
 
-// File lengths and offsets, and the numbers a file system tells a file by,
-// as wide as the system needs: DOS's files stay below 4 GB and it numbers no
-// file, and its 16-bit code pays for every wider sum.
-#ifdef BBNEAT_FILES_UNDER_4_GB
-using FileSize = std::uint32_t;
-using FileNumber = std::uint32_t;
-#else
-using FileSize = std::uint64_t;
-using FileNumber = std::uint64_t;
-#endif
-
-// Which file a handle or path reaches, whatever name led to it: the file's
-// number on its volume (device and inode, or volume serial number and file
-// index), with its length and the time of its last change.
-struct FileIdentity {
-  FileNumber volume = 0;
-  FileNumber index = 0;  // 0 where the system numbers no file (DOS)
-  FileSize length = 0;
-  FileNumber modified = 0;  // in the system's own units, to its finest
-  // Where the system numbers no file: a number made of the name the file's
-  // directory holds it under, since length and time alone match any two
-  // files made empty in the same moment.
-  FileNumber name = 0;
-  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
-
-// Whether two identities are one file. The same number on the same volume
-// is; but one volume can show up under two volume numbers (a second mount of
-// it, an overlay's merged view, each drive letter of Wine), so the same file
-// number with the same length and time of last change counts as the same
-// file too. Where no file has a number, its name, length and time tell. A
-// false match only refuses a run; a missed one could see the history
-// overwritten.
-constexpr bool SameFile(const FileIdentity& a, const FileIdentity& b) {
-  if (a.index != b.index || a.name != b.name) return false;
-  if (a.index != 0 && a.volume == b.volume) return true;
-  return a.length == b.length && a.modified == b.modified;
-}
+// The system's code for why a call failed, as the file system gives it;
+// 0 when the system said nothing.
+using SystemError = std::uint32_t;
 
 // An open file, as the file system numbers it; the core only hands it back.
 struct FileHandle {
@@ -86,13 +51,6 @@ struct OpenResult {
   FileKind kind = FileKind::other;
 };
 
-// A file the run knows: by its absolute path, as the file system spells it,
-// and by its identity where the system keeps one. Either can fail to tell a
-// view of the file, so each guard that can asks both.
-struct KnownFile {
-  PathText path;
-  std::optional<FileIdentity> identity;
-};
 
 // The system's own words for why a call failed ("No such file or
 // directory", "path not found").
