@@ -22,9 +22,11 @@ if not defined BBNEAT_PROGRAM set "BBNEAT_PROGRAM=C:\BBNEAT\bbneat.exe"
 if not defined BBNEAT_DATA set "BBNEAT_DATA=C:\BOARD\DATA"
 if not defined BBNEAT_SCREEN set "BBNEAT_SCREEN=C:\BOARD\MISC\NEAT.ANS"
 if not defined BBNEAT_LOG set "BBNEAT_LOG=%~dp0bbneat-event.log"
-rem A name of its own for each run, so that two boards on one machine do not
-rem share it.
-set "BBNEAT_OUTPUT=%TEMP%\bbneat-event-%RANDOM%.txt"
+rem What bbneat printed, beside the log: each board has its own. A name made
+rem of %RANDOM% is the same for every cmd started in the same second, and the
+rem file of the run before, deleted while Windows still held it, could not be
+rem opened again; this one is overwritten each night and never deleted.
+set "BBNEAT_OUTPUT=%BBNEAT_LOG%.out"
 set "BBNEAT_WHEN=%DATE% %TIME%"
 
 if not exist "%BBNEAT_PROGRAM%" goto no_program
@@ -38,7 +40,6 @@ set "BBNEAT_STATUS=%ERRORLEVEL%"
 set BBNEAT=
 popd
 if not "%BBNEAT_STATUS%"=="0" goto failed
-del "%BBNEAT_OUTPUT%"
 >>"%BBNEAT_LOG%" echo %BBNEAT_WHEN% ok
 exit /b 0
 
@@ -51,7 +52,6 @@ setlocal enabledelayedexpansion
 endlocal
 echo bbneat-event: bbneat ended with status %BBNEAT_STATUS%; it printed:
 type "%BBNEAT_OUTPUT%"
-del "%BBNEAT_OUTPUT%"
 exit /b 1
 
 :no_program
