@@ -63,22 +63,13 @@ add_library(bbneat_dos_base OBJECT
 set_source_files_properties(src/platform/dos/runtime.cc PROPERTIES COMPILE_OPTIONS -fno-lto)
 
 add_library(bbneat_dos_program OBJECT
-  src/history/history_reader.cc
-  src/history/history_record.cc
-  src/main/argument.cc
-  src/main/console_lines.cc
+  ${BBNEAT_CORE_SOURCES}
   src/main/main.cc
-  src/main/messages.cc
-  src/main/run.cc
-  src/main/screen_file.cc
-  src/main/switches.cc
-  src/numtext/numtext.cc
-  src/screen/stats_screen.cc
   src/platform/dos/console.cc
   src/platform/dos/file_system.cc
   src/platform/dos/system.cc
 )
-target_compile_definitions(bbneat_dos_program PRIVATE BBNEAT_VERSION="${PROJECT_VERSION}")
+target_include_directories(bbneat_dos_program PRIVATE ${BBNEAT_GENERATED_INCLUDE_DIR})
 foreach(target bbneat_dos_base bbneat_dos_program)
   target_include_directories(${target} PRIVATE src)
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${BBNEAT_DOS_OPTIONS}>
