@@ -63,22 +63,13 @@ add_library(bbneat_dos_base OBJECT
 set_source_files_properties(src/platform/dos/runtime.cc PROPERTIES COMPILE_OPTIONS -fno-lto)
 
 add_library(bbneat_dos_program OBJECT
-  src/history/history_reader.cc
-  src/history/history_record.cc
-  src/main/argument.cc
-  src/main/console_lines.cc
+  ${BBNEAT_CORE_SOURCES}
   src/main/main.cc
-  src/main/messages.cc
-  src/main/run.cc
-  src/main/screen_file.cc
-  src/main/switches.cc
-  src/numtext/numtext.cc
-  src/screen/stats_screen.cc
   src/platform/dos/console.cc
   src/platform/dos/file_system.cc
   src/platform/dos/system.cc
 )
-target_compile_definitions(bbneat_dos_program PRIVATE BBNEAT_VERSION="${PROJECT_VERSION}")
+target_include_directories(bbneat_dos_program PRIVATE ${BBNEAT_GENERATED_INCLUDE_DIR})
 foreach(target bbneat_dos_base bbneat_dos_program)
   target_include_directories(${target} PRIVATE src)
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${BBNEAT_DOS_OPTIONS}>
@@ -93,35 +84,48 @@ endif()
 
 set(BBNEAT_DOS_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/src/platform/dos/com.ld)
 
-# Links the object libraries into NAME.com in the build directory.
+# Links the object libraries into NAME.elf, target NAME_com, and copies its
+# image out into NAME.com in the build directory after each link.
 # STACK_SIZE gives the program a stack of its own size above .bss instead of
 # the rest of the segment (for one that starts other programs); OLDEST_DOS,
 # the oldest major DOS version it starts on (3 unless given).
 function(bbneat_dos_com name)
   cmake_parse_arguments(PARSE_ARGV 1 COM "" "STACK_SIZE;OLDEST_DOS" "OBJECTS")
+  set(target ${name}_com)
   set(objects)
   foreach(library IN LISTS COM_OBJECTS)
     list(APPEND objects $<TARGET_OBJECTS:${library}>)
   endforeach()
-  set(stack)
+  add_executable(${target} ${objects})
+  # The link options of the hosted builds (the sanitizers', MinGW's) are
+  # not for a program with no library beneath it: it is linked with the
+  # DOS options alone, in the one segment that com.ld lays out.
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME ${name}
+    SUFFIX .elf
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    LINKER_LANGUAGE CXX
+    LINK_OPTIONS ""
+    LINK_DEPENDS ${BBNEAT_DOS_LINKER_SCRIPT})
+  # The symbols are defined before com.ld is read, which gives them their
+  # defaults where they are not.
+  set(symbols)
   if(COM_STACK_SIZE)
-    set(stack -Wl,--defsym=__stack_size=${COM_STACK_SIZE})
+    list(APPEND symbols LINKER:--defsym=__stack_size=${COM_STACK_SIZE})
   endif()
   if(COM_OLDEST_DOS)
-    list(APPEND stack -Wl,--defsym=__oldest_dos_major=${COM_OLDEST_DOS})
+    list(APPEND symbols LINKER:--defsym=__oldest_dos_major=${COM_OLDEST_DOS})
   endif()
-  set(elf ${CMAKE_CURRENT_BINARY_DIR}/${name}.elf)
+  target_link_options(${target} PRIVATE ${BBNEAT_DOS_OPTIONS} ${BBNEAT_DOS_LINK_WARNINGS}
+    -nostdlib -static
+    LINKER:--build-id=none LINKER:--no-warn-rwx-segments LINKER:--gc-sections
+    ${symbols} LINKER:-T,${BBNEAT_DOS_LINKER_SCRIPT})
   set(com ${CMAKE_CURRENT_BINARY_DIR}/${name}.com)
-  add_custom_command(OUTPUT ${com}
-    COMMAND ${CMAKE_CXX_COMPILER} ${BBNEAT_DOS_OPTIONS} ${BBNEAT_DOS_LINK_WARNINGS} -nostdlib -static
-            -Wl,--build-id=none -Wl,--no-warn-rwx-segments -Wl,--gc-sections
-            ${stack} -Wl,-T,${BBNEAT_DOS_LINKER_SCRIPT} -o ${elf} ${objects}
-    COMMAND ${BBNEAT_OBJCOPY} -O binary ${elf} ${com}
-    DEPENDS ${COM_OBJECTS} ${objects} ${BBNEAT_DOS_LINKER_SCRIPT}
-    COMMENT "Linking ${name}.com"
-    COMMAND_EXPAND_LISTS
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${BBNEAT_OBJCOPY} -O binary $<TARGET_FILE:${target}> ${com}
+    BYPRODUCTS ${com}
+    COMMENT "Making ${name}.com"
     VERBATIM)
-  add_custom_target(${name}_com ALL DEPENDS ${com})
 endfunction()
 
 bbneat_dos_com(bbneat OBJECTS bbneat_dos_program bbneat_dos_base)

@@ -19,7 +19,7 @@ set(staged ${BBNEAT_DOS_STAGE}/BBNEAT.COM)
 add_custom_command(OUTPUT ${BBNEAT_DOS_STAGE}/BBNEAT.COM
   COMMAND ${CMAKE_COMMAND} -E make_directory ${BBNEAT_DOS_STAGE}
   COMMAND ${CMAKE_COMMAND} -E copy ${BBNEAT_COM} ${BBNEAT_DOS_STAGE}/BBNEAT.COM
-  DEPENDS ${BBNEAT_COM}
+  DEPENDS bbneat_com ${BBNEAT_COM}
   VERBATIM)
 # A text of the project, staged as a DOS text under its name in the zip.
 function(bbneat_stage_dos_text source name)

@@ -24,7 +24,7 @@
 #include "support/byte_diff.h"
 #include "support/emulator.h"
 #include "support/expected_screen.h"
-#include "support/history_fixture.h"
+#include "fixture/history_fixture.h"
 #include "support/process_runner.h"
 
 namespace bbneat::testing {

@@ -4,7 +4,7 @@
 #include "common/run_failure.h"
 #include "support/outcome.h"
 #include "support/fake_platform.h"
-#include "support/history_fixture.h"
+#include "fixture/history_fixture.h"
 
 namespace bbneat {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "history/history_record.h"
-#include "support/history_fixture.h"
+#include "fixture/history_fixture.h"
 
 namespace bbneat {
 namespace {

@@ -12,7 +12,7 @@
 #include "support/byte_diff.h"
 #include "support/expected_screen.h"
 #include "support/fake_platform.h"
-#include "support/history_fixture.h"
+#include "fixture/history_fixture.h"
 
 namespace bbneat {
 namespace {

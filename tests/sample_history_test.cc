@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "support/history_fixture.h"
+#include "fixture/history_fixture.h"
 
 namespace bbneat {
 namespace {

@@ -3,7 +3,7 @@
 #include "screen/stats_screen.h"
 #include "support/byte_diff.h"
 #include "support/expected_screen.h"
-#include "support/history_fixture.h"
+#include "fixture/history_fixture.h"
 
 namespace bbneat {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "support/history_fixture.h"
+#include "fixture/history_fixture.h"
 
 namespace {
 

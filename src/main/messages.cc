@@ -2,6 +2,8 @@
 
 #include <span>
 
+#include "main/version.h"
+
 namespace bbneat {
 
 using namespace std::string_view_literals;

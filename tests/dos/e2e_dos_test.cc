@@ -26,7 +26,7 @@
 #include "main/messages.h"
 #include "support/byte_diff.h"
 #include "support/expected_screen.h"
-#include "support/history_fixture.h"
+#include "fixture/history_fixture.h"
 #include "support/process_runner.h"
 #include "support/scratch_files.h"
 

@@ -13,7 +13,7 @@
 #include "platform/win32/wide_text.h"
 #include "support/byte_diff.h"
 #include "support/expected_screen.h"
-#include "support/history_fixture.h"
+#include "fixture/history_fixture.h"
 #include "support/process_runner_win32.h"
 #include "support/scratch_files.h"
 
