@@ -197,15 +197,21 @@ void PosixFileSystem::describe(SystemError error, SystemWords& into) {
                                     : std::string_view(::strerror(static_cast<int>(error))));
 }
 
+bool PosixFileSystem::appendCurrentDirectory(PathText& into) {
+  if (currentDirectory_.empty()) {
+    if (::getcwd(currentDirectory_.storage(), PathText::kCapacity + 1) == nullptr) {
+      currentDirectory_.clear();
+      return failed(errno == ERANGE ? static_cast<int>(kPathTooLong) : errno);
+    }
+    currentDirectory_.takeLengthFromNul();
+  }
+  return into.append(currentDirectory_) || failed(static_cast<int>(kPathTooLong));
+}
+
 bool PosixFileSystem::resolve(std::string_view path, std::string_view typedSpelling,
                               PathText& absolutePath) {
   absolutePath.clear();
-  if (IsRelative(path)) {
-    if (::getcwd(absolutePath.storage(), PathText::kCapacity + 1) == nullptr) {
-      return failed(errno == ERANGE ? static_cast<int>(kPathTooLong) : errno);
-    }
-    absolutePath.takeLengthFromNul();
-  }
+  if (IsRelative(path) && !appendCurrentDirectory(absolutePath)) return false;
   TypedNames typedNames;
   if (!MakeAbsolute(path, absolutePath, typedNames)) return failed(static_cast<int>(kPathTooLong));
   SpellAsOnDisk(absolutePath, typedSpelling, typedNames);
