@@ -115,7 +115,7 @@ done
 
 echo
 # The run counted is the sample one, on a screen file already there, as the
-# timed runs have it. The floor has a directory of its own, made alike, so
+# timed runs have it (the nightly run); the first run is shown beside it. The floor has a directory of its own, made alike, so
 # that its bytes never stand in bbneat's screen file.
 calls=
 if ! command -v strace >/dev/null; then
@@ -140,7 +140,14 @@ elif [[ -n $calls ]]; then
     floor_calls=$(system_calls floor "$scratch/floor" ./floor)
     [[ -n $floor_calls ]] || floor_calls="not counted: failed under strace"
   fi
+  # The first run, in a directory with the history alone, makes the screen
+  # file; shown beside the nightly one, the verdict is on the nightly one.
+  mkdir "$scratch/first"
+  cp "$scratch/sample/history.dat" "$scratch/first/"
+  first_calls=$(system_calls first "$scratch/first" "$bbneat" neat.ans)
+  grep -q 'Done\.\.\.' "$scratch/output-first" || first_calls="not counted"
   printf '%-34s %12s\n' "" "system calls" "bbneat, sample, output redirected" "$calls" \
+    "bbneat, first run (no screen file)" "$first_calls" \
     "the floor (bench/floor.c)" "$floor_calls"
   echo "(as strace -f -c counts them; the floor makes the same kinds of calls as"
   echo "simply as C allows)"

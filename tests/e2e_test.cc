@@ -756,6 +756,35 @@ TEST_F(EndToEndTest, ABlockDeviceIsNeverWritten) {
   EXPECT_TRUE(ReadFileBytes(dir / "disk.img") == image) << "the device was written";
 }
 
+// A failure that escapes the trap is told whole on standard error, however
+// long its path. A close that fails is what escapes, and no file system at
+// hand fails one: strace makes every close of the run's two files fail, so
+// the history's close shows the usage screen and the screen file's close at
+// the end escapes.
+TEST_F(EndToEndTest, ALongEscapedFailureIsToldWhole) {
+  const char* strace = "/usr/bin/strace";
+  if (::access(strace, X_OK) != 0) GTEST_SKIP() << "strace is not installed to make a close fail";
+  fs::path board = fs::canonical(dir.path()) / std::string(200, 'b');
+  fs::create_directory(board);
+  WriteFileBytes(board / "history.dat", HistoryOf(365, SampleDay()));
+  RunOptions options;
+  options.arguments = {"-qq", "-f", "-o", "/dev/null",
+                       "-P", (board / "history.dat").string(),
+                       "-P", (board / "STATS.ANS").string(),
+                       "-e", "inject=close:error=EIO", BBNEAT_BINARY, "stats.ans"};
+  options.directory = board;
+  // The leak checker of a sanitized build cannot work under a tracer.
+  options.environment = {"ASAN_OPTIONS=detect_leaks=0"};
+  ProcessResult result = RunProgram(strace, options);
+  ASSERT_TRUE(result.launched) << result.whyNotLaunched;
+  if (result.standardError.starts_with("strace:")) {
+    GTEST_SKIP() << "strace cannot trace here: " << result.standardError;
+  }
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.standardError,
+            "bbneat: cannot close " + (board / "STATS.ANS").string() + ": Input/output error\n");
+}
+
 // A sysop's redirection may send the console's text into the history
 // itself; the text is then dropped as if that output were closed.
 TEST_F(EndToEndTest, TheConsoleNeverWritesIntoTheHistory) {

@@ -170,15 +170,30 @@ TEST_F(RunTest, AFailureWhileClosingAfterTheUsageScreenEscapesTheTrap) {
   fs.failingCloses.insert(kScreen);  // the run fails at the read; the end closes the screen file
   run("stats.ans");
   EXPECT_TRUE(showedUsage());
-  EXPECT_EQ(console.escapedFailures, "cannot close /data/STATS.ANS: system error 42\n");
+  EXPECT_EQ(console.escapedFailures, "bbneat: cannot close /data/STATS.ANS: system error 42\n");
   EXPECT_EQ(fs.openHandles(), 0);
+}
+
+// An escaped failure is told whole however long its path.
+TEST_F(RunTest, ALongEscapedFailureIsToldWhole) {
+  std::string board = "/";
+  board.append(200, 'b');
+  fs.addDirectory(board);
+  fs.currentDirectory = board;
+  fs.addFile(board + "/history.dat", "");
+  fs.failingCloses.insert(board + "/STATS.ANS");
+  run("stats.ans");
+  std::string told = "bbneat: cannot close ";
+  told += board;
+  told += "/STATS.ANS: system error 42\n";
+  EXPECT_EQ(console.escapedFailures, told);
 }
 
 TEST_F(RunTest, AConsoleThatCannotBeClearedStopsTheRunBeforeAnyFile) {
   console.refuseClear = true;
   run("stats.ans");
   EXPECT_EQ(console.transcript, "");
-  EXPECT_EQ(console.escapedFailures, "cannot write to the console\n");
+  EXPECT_EQ(console.escapedFailures, "bbneat: cannot write to the console\n");
   EXPECT_TRUE(fs.log.empty());
 }
 
@@ -196,7 +211,7 @@ TEST_F(RunTest, AConsoleThatRefusesTheUsageScreenStillSettlesTheFiles) {
     fresh.fs.addFile(kScreen, "yesterday's screen");
     fresh.console.refuseWrites = true;
     fresh.run(Invoked("stats.ans"));
-    EXPECT_EQ(fresh.console.escapedFailures, "cannot write to the console\n");
+    EXPECT_EQ(fresh.console.escapedFailures, "bbneat: cannot write to the console\n");
     EXPECT_EQ(fresh.fs.bytesOf(kScreen), c.screenAfter);
     EXPECT_EQ(fresh.fs.bytesOf(kHistory), c.history);
     EXPECT_EQ(fresh.fs.openHandles(), 0);
@@ -207,7 +222,7 @@ TEST_F(RunTest, AConsoleThatRefusesTheBannerLeavesTheScreenWritten) {
   addSampleHistory();
   console.refuseWrites = true;
   run("stats.ans");  // the usage screen cannot show either
-  EXPECT_EQ(console.escapedFailures, "cannot write to the console\n");
+  EXPECT_EQ(console.escapedFailures, "bbneat: cannot write to the console\n");
   EXPECT_TRUE(SameBytes(testing::ExpectedSampleScreen(), fs.bytesOf(kScreen)));
   EXPECT_EQ(fs.openHandles(), 0);
 }

@@ -116,11 +116,21 @@ int ExitStatus(const std::optional<RunFailure>& first, const Switches& switches)
   return switches.exitStatus ? static_cast<int>(kind) : 0;
 }
 
+// The last word, on standard error, for a failure that nowhere is left to
+// show: the line is built here, in a text with room for any path, so that
+// every system tells the same words; each ends the line its own way.
+void ReportEscaped(FailureText& told, Console& console, const RunFailure& failure,
+                   const FailureSubjects& subjects, FileSystem& files) {
+  told.assign("bbneat: "sv);
+  DescribeFailure(failure, subjects, files, told);
+  console.reportEscapedFailure(told);
+}
+
 // Help and version: shown as asked, nothing else done.
-int ShowAsked(Request request, ConsoleLines& screen, Console& console,
-              const Invocation& invocation) {
+int ShowAsked(Request request, ConsoleLines& screen, Console& console, FileSystem& files,
+              const Invocation& invocation, FailureText& told) {
   Step shown = request == Request::help ? ShowHelp(screen, invocation.manual) : ShowVersion(screen);
-  if (!shown) console.reportEscapedFailure(shown.failure().cause->what);
+  if (!shown) ReportEscaped(told, console, shown.failure(), FailureSubjects{}, files);
   return 0;
 }
 
@@ -145,7 +155,9 @@ int RunBbneat(Console& console, FileSystem& files, const Invocation& invocation,
   Named named = NameTheRunsFiles(files, invocation, state);
   KeepTextOutOfTheRunsFiles(screen, files, state);
   Request request = RequestOf(invocation.argumentText, invocation.slashQuestionAsksForHelp);
-  if (request != Request::run) return ShowAsked(request, screen, console, invocation);
+  if (request != Request::run) {
+    return ShowAsked(request, screen, console, files, invocation, state.reason);
+  }
   Switches switches = ParseSwitches(invocation.switches);
   std::optional<RunFailure> first;    // the run's first failure, which the exit status tells
   std::optional<RunFailure> escaped;  // one the trap could not show
@@ -159,12 +171,7 @@ int RunBbneat(Console& console, FileSystem& files, const Invocation& invocation,
     if (Step closed = CloseWhatIsOpen(state); !closed && !escaped) escaped = closed.failure();
     if (!first) first = escaped;
   }
-  if (escaped) {
-    FailureText& told = state.reason;
-    told.clear();
-    DescribeFailure(*escaped, state.subjects(switches), files, told);
-    console.reportEscapedFailure(told);
-  }
+  if (escaped) ReportEscaped(state.reason, console, *escaped, state.subjects(switches), files);
   return ExitStatus(first, switches);
 }
 

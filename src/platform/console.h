@@ -44,9 +44,10 @@ class Console {
   // asking; empty where only the text written so far can tell (a terminal
   // would have to be asked and its answer read, or the output is redirected).
   virtual std::optional<int> cursorColumn() = 0;
-  // Tells the operator, on standard error, of a failure that the run could
-  // not show on its usage screen.
-  virtual void reportEscapedFailure(std::string_view what) = 0;
+  // Writes a line to standard error as it is, then ends it as the system
+  // ends its lines: the failure that the run could not show on its usage
+  // screen, told whole, however long its path.
+  virtual void reportEscapedFailure(std::string_view line) = 0;
   // The most columns a line of the program's own making may take, where
   // the system has a limit: DOS's TYPE starts a line of 80 on a second.
   virtual std::optional<std::size_t> longestLine() = 0;

@@ -29,8 +29,8 @@ bool FakeConsole::flush() {
   return !refuseWrites;
 }
 
-void FakeConsole::reportEscapedFailure(std::string_view what) {
-  escapedFailures += std::string(what) + "\n";
+void FakeConsole::reportEscapedFailure(std::string_view line) {
+  escapedFailures += std::string(line) + "\n";
 }
 
 void FakeConsole::keepTextOutOf(const KnownFile& file) {

@@ -24,12 +24,12 @@ class FakeConsole final : public Console {
   std::size_t columnsOf(std::string_view text) override { return text.size(); }
   std::optional<int> cursorColumn() override { return reportedColumn; }
   std::optional<std::size_t> longestLine() override { return lineLimit; }
-  void reportEscapedFailure(std::string_view what) override;
+  void reportEscapedFailure(std::string_view line) override;
   bool textMayReachAFile() override { return outputIdentity || outputPath; }
   void keepTextOutOf(const KnownFile& file) override;
 
   std::string transcript;
-  std::string escapedFailures;  // one line each
+  std::string escapedFailures;  // one line each, ended with "\n"
   int flushes = 0;
   // The files the run asked to keep its text out of, in order, and when
   // (the transcript's length at the time).

@@ -28,14 +28,22 @@ DosConsole::DosConsole() {
   if (columns_ == 0) columns_ = 80;
 }
 
-bool DosConsole::clear() {
-  // Scroll the whole page blank in light grey on black, cursor top left.
-  VideoCallOnly(0x0600, Word(kLightGreyOnBlack, 0), 0,
+// Moves the page's text up, the lines that come in blank in light grey on
+// black; no lines at all blanks the whole page.
+void DosConsole::scrollUp(std::uint8_t lines) {
+  VideoCallOnly(Word(0x06, lines), Word(kLightGreyOnBlack, 0), 0,
         Word(static_cast<std::uint8_t>(rows_ - 1), static_cast<std::uint8_t>(columns_ - 1)));
+}
+
+void DosConsole::placeCursor() { VideoCallOnly(0x0200, Word(page_, 0), 0, Word(row_, column_)); }
+
+bool DosConsole::clear() {
+  // The whole page blank, cursor top left.
+  scrollUp(0);
   row_ = 0;
   column_ = 0;
   wrapPending_ = false;
-  VideoCallOnly(0x0200, Word(page_, 0), 0, 0);
+  placeCursor();
   attribute_ = kLightGreyOnBlack;
   return true;
 }
@@ -52,7 +60,7 @@ bool DosConsole::write(std::string_view bytes) {
   row_ = cursor.dh();
   column_ = cursor.dl();
   for (char c : bytes) putCharacter(c);
-  VideoCallOnly(0x0200, Word(page_, 0), 0, Word(row_, column_));
+  placeCursor();
   return true;
 }
 
@@ -68,7 +76,7 @@ void DosConsole::putCharacter(char c) {
       newLine();
     }
     // Every other byte is shown as its code page 437 glyph, in the colour.
-    VideoCallOnly(0x0200, Word(page_, 0), 0, Word(row_, column_));
+    placeCursor();
     VideoCallOnly(Word(0x09, static_cast<std::uint8_t>(c)), Word(page_, attribute_), 1);
     if (column_ + 1 < columns_) {
       ++column_;
@@ -84,10 +92,9 @@ void DosConsole::newLine() {
     ++row_;
     return;
   }
-  // The bottom line: the page moves up one line, and the new line is blank
-  // in light grey on black, ready for whatever comes next.
-  VideoCallOnly(0x0601, Word(kLightGreyOnBlack, 0), 0,
-        Word(static_cast<std::uint8_t>(rows_ - 1), static_cast<std::uint8_t>(columns_ - 1)));
+  // The bottom line: the page moves up one line, and the new line is blank,
+  // ready for whatever comes next.
+  scrollUp(1);
 }
 
 std::optional<int> DosConsole::cursorColumn() {
@@ -146,11 +153,10 @@ void DosConsole::keepTextOutOf(const KnownFile& file) {
   dropError_ = dropError_ || Reaches(kStandardError, file);
 }
 
-void DosConsole::reportEscapedFailure(std::string_view what) {
+void DosConsole::reportEscapedFailure(std::string_view line) {
   if (dropError_) return;
   // The last word: nowhere is left to tell of its failure.
-  (void)(WriteAll(kStandardError, "bbneat: "sv) && WriteAll(kStandardError, what) &&
-         WriteAll(kStandardError, "\r\n"sv));
+  (void)(WriteAll(kStandardError, line) && WriteAll(kStandardError, "\r\n"sv));
 }
 
 }  // namespace bbneat::dos

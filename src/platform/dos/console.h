@@ -24,13 +24,15 @@ class DosConsole final : public Console {
   std::optional<int> cursorColumn() override;
   // A line of 80 characters in a file leaves TYPE an empty one behind it.
   std::optional<std::size_t> longestLine() override { return 79; }
-  void reportEscapedFailure(std::string_view what) override;
+  void reportEscapedFailure(std::string_view line) override;
   bool textMayReachAFile() override;
   void keepTextOutOf(const KnownFile& file) override;
 
  private:
   void putCharacter(char c);
   void newLine();
+  void scrollUp(std::uint8_t lines);
+  void placeCursor();
 
   bool toScreen_ = false;
   bool dropOutput_ = false;

@@ -97,14 +97,10 @@ bool PosixConsole::flush() {
   return written;
 }
 
-void PosixConsole::reportEscapedFailure(std::string_view what) {
+void PosixConsole::reportEscapedFailure(std::string_view line) {
   if (error_.dropped) return;
   // The last word: nowhere is left to tell of its failure.
-  FixedText<128> line;
-  line.append("bbneat: ");
-  line.append(what);
-  line.append("\n");
-  WriteAll(STDERR_FILENO, line);
+  (void)(WriteAll(STDERR_FILENO, line) && WriteAll(STDERR_FILENO, "\n"));
 }
 
 void PosixConsole::keepTextOutOf(const KnownFile& file) {

@@ -24,7 +24,7 @@ class PosixConsole final : public Console {
   std::size_t columnsOf(std::string_view text) override { return text.size(); }
   std::optional<int> cursorColumn() override { return std::nullopt; }
   std::optional<std::size_t> longestLine() override { return std::nullopt; }
-  void reportEscapedFailure(std::string_view what) override;
+  void reportEscapedFailure(std::string_view line) override;
   bool textMayReachAFile() override { return output_.isFile || error_.isFile; }
   void keepTextOutOf(const KnownFile& file) override;
 

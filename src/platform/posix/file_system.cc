@@ -43,9 +43,15 @@ constexpr int kTerminationSignals[] = {SIGHUP, SIGTERM, SIGALRM};
 
 int Descriptor(FileHandle file) { return static_cast<int>(file.value); }
 
-bool Exists(const char* path) {
-  struct stat info;
-  return ::lstat(path, &info) == 0;
+// The status of a name itself, a link not followed.
+struct NameStatus {
+  bool known = false;
+  struct stat info = {};
+};
+
+bool Exists(const char* path, NameStatus& status) {
+  status.known = ::lstat(path, &status.info) == 0;
+  return status.known;
 }
 
 // The path up to `end`, for one system call: the byte there is made a NUL
@@ -83,21 +89,24 @@ bool TakeLowestSpellingFromDirectory(const char* directory, char* name, std::siz
 // Gives the name that ends at `end` the first spelling of these that exists:
 // the one it has, the one the user typed (where `typed` is given), the
 // lowest of those in its directory equal to it but for letter case. False,
-// with the name as it was, when none does.
+// with the name as it was, when none does. `status` is the path's up to
+// the name where a status call found it, for no second call to ask again.
 bool SpellNameAsOnDisk(PathText& path, std::size_t start, std::size_t end,
-                       std::string_view typed) {
+                       std::string_view typed, NameStatus& status) {
   std::size_t length = end - start;
   char* name = &path[start];
   // A name as typed is the user's own; the spelling the run gave it (upper
   // case) is the lowest of its twins, and comes after the typed one.
   char given[NAME_MAX + 1];
   std::memcpy(given, name, length);
+  auto exists = [&status](const char* cut) { return Exists(cut, status); };
   if (!typed.empty()) {
     typed.copy(name, length);
-    if (WithPathCutAt(path, end, Exists)) return true;
+    if (WithPathCutAt(path, end, exists)) return true;
     std::memcpy(name, given, length);
   }
-  if (WithPathCutAt(path, end, Exists)) return true;
+  if (WithPathCutAt(path, end, exists)) return true;
+  status.known = false;
   auto lookUp = [&](const char* directory) {
     return TakeLowestSpellingFromDirectory(directory, name, length);
   };
@@ -110,19 +119,24 @@ bool SpellNameAsOnDisk(PathText& path, std::size_t start, std::size_t end,
 // the rest keep their spelling (a file still to be created keeps the name
 // as written). The names of the current directory are those of the disk
 // already, and are only walked when the typed ones are too many to record.
-void SpellAsOnDisk(PathText& path, std::string_view typed, const TypedNames& typedNames) {
+// Gives the whole path's status where the walk's last call found it.
+NameStatus SpellAsOnDisk(PathText& path, std::string_view typed, const TypedNames& typedNames) {
   std::size_t names = path == "/" ? 0 : static_cast<std::size_t>(std::count(path.begin(), path.end(), '/'));
   std::size_t firstTyped = typedNames.complete ? names - typedNames.count : 0;
   NameWalk walk(path.view());
   std::size_t start, length;
+  NameStatus status;
   for (std::size_t index = 0; walk.next(start, length); ++index) {
+    status.known = false;
     if (index < firstTyped) continue;
-    if (length > NAME_MAX) return;
+    if (length > NAME_MAX) return {};
     std::string_view typedName;
     if (typedNames.complete) typedName = typed.substr(typedNames.start[index - firstTyped], length);
     if (typedName.size() != length) typedName = {};  // not the same name after all
-    if (!SpellNameAsOnDisk(path, start, start + length, typedName)) return;
+    if (!SpellNameAsOnDisk(path, start, start + length, typedName, status)) return {};
+    if (start + length != path.size()) status.known = false;
   }
+  return status;
 }
 
 // Never waits at the open: a FIFO with nobody at its other end would keep
@@ -197,22 +211,28 @@ void PosixFileSystem::describe(SystemError error, SystemWords& into) {
                                     : std::string_view(::strerror(static_cast<int>(error))));
 }
 
+bool PosixFileSystem::appendCurrentDirectory(PathText& into) {
+  if (currentDirectory_.empty()) {
+    if (::getcwd(currentDirectory_.storage(), PathText::kCapacity + 1) == nullptr) {
+      currentDirectory_.clear();
+      return failed(errno == ERANGE ? static_cast<int>(kPathTooLong) : errno);
+    }
+    currentDirectory_.takeLengthFromNul();
+  }
+  return into.append(currentDirectory_) || failed(static_cast<int>(kPathTooLong));
+}
+
 bool PosixFileSystem::resolve(std::string_view path, std::string_view typedSpelling,
                               PathText& absolutePath) {
   absolutePath.clear();
-  if (IsRelative(path)) {
-    if (::getcwd(absolutePath.storage(), PathText::kCapacity + 1) == nullptr) {
-      return failed(errno == ERANGE ? static_cast<int>(kPathTooLong) : errno);
-    }
-    absolutePath.takeLengthFromNul();
-  }
+  if (IsRelative(path) && !appendCurrentDirectory(absolutePath)) return false;
   TypedNames typedNames;
   if (!MakeAbsolute(path, absolutePath, typedNames)) return failed(static_cast<int>(kPathTooLong));
-  SpellAsOnDisk(absolutePath, typedSpelling, typedNames);
+  NameStatus status = SpellAsOnDisk(absolutePath, typedSpelling, typedNames);
+  if (!status.known) status.known = ::lstat(absolutePath.c_str(), &status.info) == 0;
   found_ = Found{};
-  struct stat info;
-  if (::lstat(absolutePath.c_str(), &info) == 0 && !S_ISLNK(info.st_mode)) {
-    found_ = Found{absolutePath.c_str(), absolutePath.size(), info};
+  if (status.known && !S_ISLNK(status.info.st_mode)) {
+    found_ = Found{absolutePath.c_str(), absolutePath.size(), status.info};
   }
   return true;
 }

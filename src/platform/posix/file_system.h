@@ -54,6 +54,11 @@ class PosixFileSystem final : public FileSystem {
   } found_;
   // Keeps errno of a call that failed, and gives false.
   bool failed(int error = errno);
+  // The current directory, asked of the system once: nothing the run does
+  // changes it, and both of its paths may be relative to it.
+  bool appendCurrentDirectory(PathText& into);
+
+  PathText currentDirectory_;
 
   SystemError lastError_ = 0;
   int terminationHeldFor_ = -1;

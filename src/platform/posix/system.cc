@@ -16,23 +16,25 @@
 namespace bbneat {
 namespace {
 
-// Ignored to the very end, the last message on standard error included.
-// A signal's handling belongs to the process and ends with it, so nothing
-// is put back: the process ends with the run.
+// Blocked to the very end, the last message on standard error included:
+// one call for all of them, and a blocked signal has each effect wanted as
+// an ignored one would. The mask belongs to the process and ends with it,
+// so nothing is put back: the process ends with the run.
 // - SIGINT, SIGQUIT: interrupt and quit keys must not stop the run halfway.
-// - SIGPIPE: a reader that goes away ends in a failed write, not in a signal
-//   that takes the exit status with it.
-// - SIGXFSZ: a write past the file-size limit comes back short, as on a full
-//   disk, instead of killing the program before it can show the usage screen.
+// - SIGPIPE: a reader that goes away ends in a failed write (EPIPE), not in
+//   a signal that takes the exit status with it.
+// - SIGXFSZ: a write past the file-size limit comes back short or fails
+//   (EFBIG), as on a full disk, instead of killing the program before it
+//   can show the usage screen.
 // - SIGTTOU: a run in the background of a terminal set to stop background
 //   writers still clears the screen and writes its lines.
-constexpr int kIgnoredSignals[] = {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ, SIGTTOU};
+constexpr int kBlockedSignals[] = {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ, SIGTTOU};
 
-void Ignore(int signal) {
-  struct sigaction ignore = {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  ::sigaction(signal, &ignore, nullptr);
+void BlockForTheRun() {
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (int signal : kBlockedSignals) sigaddset(&blocked, signal);
+  ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
 }
 
 // A launcher (cron, a daemon) may start the program with a standard
@@ -76,7 +78,7 @@ Invocation JoinedArguments(int argc, char** argv, JoinedText& text) {
 
 int RunOnSystem(int argc, char** argv, RunFunction run) {
   FillClosedStandardDescriptors();
-  for (int signal : kIgnoredSignals) Ignore(signal);
+  BlockForTheRun();
   // In static storage, as the run's room is: a program may be started
   // with a stack of 16 KB, most of which the system's start can take.
   static PosixConsole console;

@@ -140,11 +140,11 @@ void Win32Console::keepTextOutOf(const KnownFile& file) {
   dropError_ = dropError_ || Reaches(STD_ERROR_HANDLE, file);
 }
 
-void Win32Console::reportEscapedFailure(std::string_view what) {
+void Win32Console::reportEscapedFailure(std::string_view line) {
   if (dropError_) return;
   // The last word: nowhere is left to tell of its failure.
   HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
-  WriteAllBytes(error, "bbneat: ") && WriteAllBytes(error, what) && WriteAllBytes(error, "\r\n");
+  WriteAllBytes(error, line) && WriteAllBytes(error, "\r\n");
 }
 
 }  // namespace bbneat

@@ -27,7 +27,7 @@ class Win32Console final : public Console {
   std::size_t columnsOf(std::string_view text) override;
   std::optional<int> cursorColumn() override;
   std::optional<std::size_t> longestLine() override { return std::nullopt; }
-  void reportEscapedFailure(std::string_view what) override;
+  void reportEscapedFailure(std::string_view line) override;
   bool textMayReachAFile() override;
   void keepTextOutOf(const KnownFile& file) override;
 
