@@ -318,21 +318,28 @@ bool WaitFor(Condition condition) {
   return true;
 }
 
-TEST_F(EndToEndTest, BreakKeysDoNotStopARun) {
-  writeSampleHistory();
-  fs::path pipe = dir / "pipe.ans";
-  ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
-  // The test holds the pipe open for reading and fills it, so the program's
-  // write of the screen waits until the test reads; the break keys come
-  // while it waits.
+// Makes a FIFO at `pipe`, filled to the brim by the test, which holds it
+// open for reading: a write to it waits until the test reads. Gives the
+// reading end, or -1; `filled` is what the test wrote.
+int FullFifo(const fs::path& pipe, std::string& filled) {
+  if (::mkfifo(pipe.c_str(), 0666) != 0) return -1;
   int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   int filler = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(reader, 0);
-  ASSERT_GE(filler, 0);
-  std::string filled;
+  if (reader < 0 || filler < 0) return -1;
   const std::string block(512, 'f');
   for (ssize_t n; (n = ::write(filler, block.data(), block.size())) > 0;) filled.append(block, 0, n);
   ::close(filler);
+  return reader;
+}
+
+TEST_F(EndToEndTest, BreakKeysDoNotStopARun) {
+  writeSampleHistory();
+  fs::path pipe = dir / "pipe.ans";
+  // The program's write of the screen waits until the test reads; the
+  // break keys come while it waits.
+  std::string filled;
+  int reader = FullFifo(pipe, filled);
+  ASSERT_GE(reader, 0);
   std::string received;
   RunOptions options;
   options.arguments = {"pipe.ans"};
@@ -1211,15 +1218,9 @@ TEST_F(EndToEndTest, TwoRunsAtOnceLeaveOneWholeScreen) {
 TEST_F(EndToEndTest, APipeWhoseReaderNeverReadsFailsInAFewSeconds) {
   writeSampleHistory();
   fs::path pipe = dir / "pipe.ans";
-  ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
-  int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  int filler = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  std::string filled;
+  int reader = FullFifo(pipe, filled);  // and never read
   ASSERT_GE(reader, 0);
-  ASSERT_GE(filler, 0);
-  const std::string block(512, 'f');
-  while (::write(filler, block.data(), block.size()) > 0) {
-  }
-  ::close(filler);
   RunOptions options;
   options.arguments = {"pipe.ans"};
   options.directory = dir.path();
