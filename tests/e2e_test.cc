@@ -861,6 +861,9 @@ TEST_F(EndToEndTest, RunsWithASixteenKilobyteStack) {
   if (std::size(kEmulator) > 1) GTEST_SKIP() << "the limit would bind the emulator, not the program";
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer's run-time needs more stack than the limit by itself";
+#elif defined(BBNEAT_USES_SHARED_LIBRARIES)
+  GTEST_SKIP() << "linked with shared libraries, the dynamic loader's own stack counts against "
+                  "the limit; the static build shows the program's";
 #endif
   writeSampleHistory();
   RunOptions options;
@@ -1199,10 +1202,16 @@ TEST_F(EndToEndTest, TwoRunsAtOnceLeaveOneWholeScreen) {
   ASSERT_EQ(longScreen.size(), 771u);
   int torn = 0;
   for (int pair = 0; pair < 400 && torn == 0; ++pair) {
+    // The second run starts as soon as the first has, from the same thread:
+    // qemu-user, which runs the tests of the ARM builds, can hang a child
+    // forked while another thread forks.
     ProcessResult results[2];
-    std::thread second([&] { results[1] = runIn(pair % 2 ? "a" : "b"); });
-    results[0] = runIn(pair % 2 ? "b" : "a");
-    second.join();
+    RunOptions first;
+    first.arguments = {screen.string()};
+    first.directory = dir / (pair % 2 ? "b" : "a");
+    first.environment = {"BBNEAT=/E"};
+    first.whileRunning = [&](int) { results[1] = runIn(pair % 2 ? "a" : "b"); };
+    results[0] = RunProgram(BBNEAT_BINARY, first);
     std::string held = ReadFileBytes(screen);
     if (held != shortScreen && held != longScreen) {
       ++torn;
