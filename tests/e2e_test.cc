@@ -769,6 +769,7 @@ TEST_F(EndToEndTest, ABlockDeviceIsNeverWritten) {
 // the history's close shows the usage screen and the screen file's close at
 // the end escapes.
 TEST_F(EndToEndTest, ALongEscapedFailureIsToldWhole) {
+  if (std::size(kEmulator) > 1) GTEST_SKIP() << "strace would trace the emulator, not the program";
   const char* strace = "/usr/bin/strace";
   if (::access(strace, X_OK) != 0) GTEST_SKIP() << "strace is not installed to make a close fail";
   fs::path board = fs::canonical(dir.path()) / std::string(200, 'b');
