@@ -38,25 +38,36 @@ bool NameOfDescriptor(int fd, PathText& name) {
 
 }  // namespace
 
+// Whether it may be a terminal too: a file is none, only a device can be
+// one worth asking.
+bool PosixConsole::examine(Standard& standard) {
+  standard.examined = true;
+  struct stat info;
+  if (::fstat(standard.fd, &info) != 0) return true;
+  if (S_ISREG(info.st_mode)) {
+    standard.isFile = true;
+    standard.identity = IdentityOf(info);
+  }
+  return S_ISCHR(info.st_mode);
+}
+
 // The same file, told by its identity or, where a view of it numbers it
 // anew, by the path the output was opened by. A false match only drops the
 // console's text; a missed one would put it into a board's file.
-bool PosixConsole::reaches(const Standard& standard, const KnownFile& file) {
+bool PosixConsole::reaches(Standard& standard, const KnownFile& file) {
   if (!standard.isFile) return false;
   if (file.identity && SameFile(standard.identity, *file.identity)) return true;
-  return NameOfDescriptor(standard.fd, name_) && SameIgnoringCase(name_, file.path);
+  if (standard.nameState == Standard::Name::unasked) {
+    bool named = NameOfDescriptor(standard.fd, standard.name);
+    standard.nameState = named ? Standard::Name::known : Standard::Name::unknown;
+  }
+  return standard.nameState == Standard::Name::known && SameIgnoringCase(standard.name, file.path);
 }
 
 PosixConsole::PosixConsole() {
-  for (Standard* standard : {&output_, &error_}) {
-    standard->fd = standard == &output_ ? STDOUT_FILENO : STDERR_FILENO;
-    struct stat info;
-    if (::fstat(standard->fd, &info) == 0 && S_ISREG(info.st_mode)) {
-      standard->isFile = true;
-      standard->identity = IdentityOf(info);
-    }
-  }
-  if (::isatty(STDOUT_FILENO)) {
+  output_.fd = STDOUT_FILENO;
+  error_.fd = STDERR_FILENO;
+  if (examine(output_) && ::isatty(STDOUT_FILENO)) {
     screen_ = STDOUT_FILENO;
     colourToScreen_ = true;
   } else {
@@ -97,7 +108,17 @@ bool PosixConsole::flush() {
   return written;
 }
 
+void PosixConsole::examineError() {
+  if (error_.examined) return;
+  examine(error_);
+  for (std::size_t i = 0; i < errorKeptOutOfCount_; ++i) {
+    error_.dropped = error_.dropped || reaches(error_, errorKeptOutOf_[i]);
+  }
+  errorKeptOutOfCount_ = 0;
+}
+
 void PosixConsole::reportEscapedFailure(std::string_view line) {
+  examineError();
   if (error_.dropped) return;
   // The last word: nowhere is left to tell of its failure.
   (void)(WriteAll(STDERR_FILENO, line) && WriteAll(STDERR_FILENO, "\n"));
@@ -105,6 +126,11 @@ void PosixConsole::reportEscapedFailure(std::string_view line) {
 
 void PosixConsole::keepTextOutOf(const KnownFile& file) {
   output_.dropped = output_.dropped || reaches(output_, file);
+  if (!error_.examined && errorKeptOutOfCount_ < errorKeptOutOf_.size()) {
+    errorKeptOutOf_[errorKeptOutOfCount_++] = file;
+    return;
+  }
+  examineError();
   error_.dropped = error_.dropped || reaches(error_, file);
 }
 

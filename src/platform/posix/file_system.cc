@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -222,6 +223,23 @@ bool PosixFileSystem::appendCurrentDirectory(PathText& into) {
   return into.append(currentDirectory_) || failed(static_cast<int>(kPathTooLong));
 }
 
+// The entry kept for this path, else the one to give it: both of the run's
+// paths are resolved before either is identified.
+PosixFileSystem::Found& PosixFileSystem::foundEntryFor(const PathText& absolutePath) {
+  for (Found& found : found_) {
+    if (found.path == absolutePath.c_str()) return found;
+  }
+  std::swap(found_[0], found_[1]);  // the older entry makes room
+  return found_[0];
+}
+
+const PosixFileSystem::Found* PosixFileSystem::foundOf(const PathText& absolutePath) const {
+  for (const Found& found : found_) {
+    if (found.path == absolutePath.c_str() && found.size == absolutePath.size()) return &found;
+  }
+  return nullptr;
+}
+
 bool PosixFileSystem::resolve(std::string_view path, std::string_view typedSpelling,
                               PathText& absolutePath) {
   absolutePath.clear();
@@ -230,17 +248,20 @@ bool PosixFileSystem::resolve(std::string_view path, std::string_view typedSpell
   if (!MakeAbsolute(path, absolutePath, typedNames)) return failed(static_cast<int>(kPathTooLong));
   NameStatus status = SpellAsOnDisk(absolutePath, typedSpelling, typedNames);
   if (!status.known) status.known = ::lstat(absolutePath.c_str(), &status.info) == 0;
-  found_ = Found{};
-  if (status.known && !S_ISLNK(status.info.st_mode)) {
-    found_ = Found{absolutePath.c_str(), absolutePath.size(), status.info};
+  // A link is followed by identify(), which then asks for itself.
+  Found& entry = foundEntryFor(absolutePath);
+  entry = Found{};
+  if (!status.known || !S_ISLNK(status.info.st_mode)) {
+    entry = Found{absolutePath.c_str(), absolutePath.size(), status.known, status.info};
   }
   return true;
 }
 
 std::optional<FileIdentity> PosixFileSystem::identify(const PathText& absolutePath) {
   struct stat info;
-  if (found_.path == absolutePath.c_str() && found_.size == absolutePath.size()) {
-    info = found_.info;  // what resolve() just found, links followed as there were none
+  if (const Found* found = foundOf(absolutePath)) {
+    if (!found->exists) return std::nullopt;
+    info = found->info;  // what resolve() found, links followed as there were none
   } else if (::stat(absolutePath.c_str(), &info) != 0) {
     return std::nullopt;
   }

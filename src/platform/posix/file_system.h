@@ -45,13 +45,17 @@ class PosixFileSystem final : public FileSystem {
   bool statusOf(FileHandle file, struct stat& info);
 
   std::array<Known, 2> known_;  // the history and the screen file
-  // The status that resolve() found of the path it gave, which identify()
-  // is asked for next.
+  // The status that resolve() found of each path it gave (the history's
+  // and the screen file's), which identify() is asked for next.
   struct Found {
     const char* path = nullptr;
     std::size_t size = 0;
+    bool exists = false;
     struct stat info = {};
-  } found_;
+  };
+  std::array<Found, 2> found_;
+  Found& foundEntryFor(const PathText& absolutePath);
+  const Found* foundOf(const PathText& absolutePath) const;
   // Keeps errno of a call that failed, and gives false.
   bool failed(int error = errno);
   // The current directory, asked of the system once: nothing the run does
