@@ -44,9 +44,17 @@ constexpr int kTerminationSignals[] = {SIGHUP, SIGTERM, SIGALRM};
 
 int Descriptor(FileHandle file) { return static_cast<int>(file.value); }
 
+// At most `length` bytes of `text` from `start`, none past its end: what
+// substr() gives, without the exception that this layer is built without.
+std::string_view PartOf(std::string_view text, std::size_t start, std::size_t length) {
+  if (start > text.size()) return {};
+  return {text.data() + start, std::min(length, text.size() - start)};
+}
+
 // The status of a name itself, a link not followed.
 struct NameStatus {
   bool known = false;
+  bool missing = false;  // found in no spelling: no status call would find it
   struct stat info = {};
 };
 
@@ -79,7 +87,7 @@ bool TakeLowestSpellingFromDirectory(const char* directory, char* name, std::siz
     // buffer of a name's length on the stack.
     if (SameIgnoringCase(candidate, {name, length}) &&
         (!found || candidate < std::string_view(name, length))) {
-      candidate.copy(name, length);
+      std::memcpy(name, candidate.data(), length);
       found = true;
     }
   }
@@ -102,7 +110,7 @@ bool SpellNameAsOnDisk(PathText& path, std::size_t start, std::size_t end,
   std::memcpy(given, name, length);
   auto exists = [&status](const char* cut) { return Exists(cut, status); };
   if (!typed.empty()) {
-    typed.copy(name, length);
+    std::memcpy(name, typed.data(), length);
     if (WithPathCutAt(path, end, exists)) return true;
     std::memcpy(name, given, length);
   }
@@ -120,7 +128,8 @@ bool SpellNameAsOnDisk(PathText& path, std::size_t start, std::size_t end,
 // the rest keep their spelling (a file still to be created keeps the name
 // as written). The names of the current directory are those of the disk
 // already, and are only walked when the typed ones are too many to record.
-// Gives the whole path's status where the walk's last call found it.
+// Gives the whole path's status where the walk's last call found it, or
+// that it is missing where one of its names exists in no spelling.
 NameStatus SpellAsOnDisk(PathText& path, std::string_view typed, const TypedNames& typedNames) {
   std::size_t names = path == "/" ? 0 : static_cast<std::size_t>(std::count(path.begin(), path.end(), '/'));
   std::size_t firstTyped = typedNames.complete ? names - typedNames.count : 0;
@@ -132,9 +141,13 @@ NameStatus SpellAsOnDisk(PathText& path, std::string_view typed, const TypedName
     if (index < firstTyped) continue;
     if (length > NAME_MAX) return {};
     std::string_view typedName;
-    if (typedNames.complete) typedName = typed.substr(typedNames.start[index - firstTyped], length);
+    if (typedNames.complete) typedName = PartOf(typed, typedNames.start[index - firstTyped], length);
     if (typedName.size() != length) typedName = {};  // not the same name after all
-    if (!SpellNameAsOnDisk(path, start, start + length, typedName, status)) return {};
+    if (!SpellNameAsOnDisk(path, start, start + length, typedName, status)) {
+      NameStatus none;
+      none.missing = true;
+      return none;
+    }
     if (start + length != path.size()) status.known = false;
   }
   return status;
@@ -247,7 +260,7 @@ bool PosixFileSystem::resolve(std::string_view path, std::string_view typedSpell
   TypedNames typedNames;
   if (!MakeAbsolute(path, absolutePath, typedNames)) return failed(static_cast<int>(kPathTooLong));
   NameStatus status = SpellAsOnDisk(absolutePath, typedSpelling, typedNames);
-  if (!status.known) status.known = ::lstat(absolutePath.c_str(), &status.info) == 0;
+  if (!status.known && !status.missing) status.known = ::lstat(absolutePath.c_str(), &status.info) == 0;
   // A link is followed by identify(), which then asks for itself.
   Found& entry = foundEntryFor(absolutePath);
   entry = Found{};

@@ -18,7 +18,7 @@ bool AppendNames(std::string_view text, PathText& into, TypedNames* typed) {
   while (start <= text.size()) {
     std::size_t end = start;
     while (end < text.size() && !IsSeparator(text[end])) ++end;
-    std::string_view name = text.substr(start, end - start);
+    std::string_view name(text.data() + start, end - start);
     if (name == "..") {
       into.truncate(WithoutLastName(into));
       if (typed && typed->count > 0) --typed->count;
