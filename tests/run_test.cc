@@ -31,6 +31,14 @@ Invocation Invoked(std::string_view raw) { return {raw, raw.size() > kLongestCom
 
 // A board of its own for one case of a table: its console, its file system
 // and a run on them.
+// What of the console's transcript is text: without its clearing and colours.
+std::string TextOf(std::string transcript) {
+  for (std::size_t open; (open = transcript.find('{')) != std::string::npos;) {
+    transcript.erase(open, transcript.find('}', open) + 1 - open);
+  }
+  return transcript;
+}
+
 struct Board {
   int run(const Invocation& invocation) { return RunBbneat(console, fs, invocation); }
   testing::FakeConsole console;
@@ -227,6 +235,43 @@ TEST_F(RunTest, AConsoleThatRefusesTheBannerLeavesTheScreenWritten) {
   EXPECT_EQ(fs.openHandles(), 0);
 }
 
+// Standard error on one of the run's files (a sysop's "2>>history.dat", or
+// a view of the screen file): the last word of an escaped failure is kept
+// out of it, asked of the files as the run knows them when the line is due,
+// and told on any other standard error.
+TEST_F(RunTest, AnEscapedFailureIsKeptOutOfTheRunsFiles) {
+  struct Case {
+    const char* label;
+    std::optional<std::string> errorPath;
+    bool errorIsHistoryByIdentity;
+    bool errorIsScreenByIdentity;
+    bool told;
+  };
+  const Case cases[] = {
+      {"the history, by its identity", std::nullopt, true, false, false},
+      {"the history, by its path", kHistory, false, false, false},
+      {"the screen file, by its identity", std::nullopt, false, true, false},
+      {"the screen file, by its path", kScreen, false, false, false},
+      {"another file", "/data/LOG.TXT", false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Board fresh;
+    std::string history = testing::HistoryOf(2, testing::SampleDay());
+    fresh.fs.addFile(kHistory, history);
+    fresh.fs.addFile(kScreen, "yesterday's screen");
+    fresh.console.errorPath = c.errorPath;
+    if (c.errorIsHistoryByIdentity) fresh.console.errorIdentity = fresh.fs.files.at(kHistory)->identity;
+    if (c.errorIsScreenByIdentity) fresh.console.errorIdentity = fresh.fs.files.at(kScreen)->identity;
+    fresh.console.refuseWrites = true;  // the banner and the usage screen fail: the failure escapes
+    fresh.run(Invoked("stats.ans"));
+    EXPECT_EQ(fresh.console.escapedFailures, c.told ? "bbneat: cannot write to the console\n" : "");
+    ASSERT_FALSE(fresh.console.errorAskedOf.empty());
+    EXPECT_EQ(fresh.console.errorAskedOf.back().escapedLength, 0u) << "asked after the line";
+    EXPECT_EQ(fresh.fs.bytesOf(kHistory), history);
+  }
+}
+
 // Another program that may write the output's directory can swap the name
 // for a link to the history between the check of the name and its open.
 TEST_F(RunTest, AnOutputNameSwappedForTheHistoryAfterItsCheckIsReleasedUntouched) {
@@ -254,11 +299,7 @@ TEST_F(RunTest, KeepsTheConsolesTextOutOfTheHistory) {
     ASSERT_FALSE(fresh.console.keptOutOf.empty());
     EXPECT_EQ(fresh.console.keptOutOf.front().identity, fresh.console.outputIdentity);
     EXPECT_EQ(fresh.console.keptOutOf.front().transcriptLength, 0u) << "kept out too late";
-    std::string text = fresh.console.transcript;  // without the screen's clearing and colours
-    for (std::size_t open; (open = text.find('{')) != std::string::npos;) {
-      text.erase(open, text.find('}', open) + 1 - open);
-    }
-    EXPECT_EQ(text, "") << "text reached the history";
+    EXPECT_EQ(TextOf(fresh.console.transcript), "") << "text reached the history";
     EXPECT_EQ(fresh.fs.bytesOf(kHistory), history);
   }
   fs.refusedPaths.insert(kHistory);  // it cannot be opened, yet it is known
@@ -590,6 +631,7 @@ TEST_F(RunTest, TheConsoleKeepsItsTextOutOfTheRunsFilesFromTheFirstByte) {
     EXPECT_EQ(fresh.console.keptOutOf.front().path, kHistory);
     EXPECT_EQ(fresh.console.keptOutOf.front().transcriptLength, 0u);
     EXPECT_TRUE(fresh.console.outputDropped);
+    EXPECT_EQ(TextOf(fresh.console.transcript), "") << "text reached the history";
   }
   // Standard output on the screen file: the screen is written, the banner
   // dropped.

@@ -29,14 +29,14 @@ Step ConsoleLines::write(std::string_view text) {
   auto columns = static_cast<std::ptrdiff_t>(console_.columnsOf(text));
   // Past column 80 of a wider console nothing of the 80-column line is left.
   if (column > 0 && columns > kWidth - column) BBNEAT_TRY(endLine());
-  BBNEAT_TRY(Require(console_.write(text)));
+  BBNEAT_TRY(Require(send(text)));
   column_ = static_cast<int>((column_ + columns) % kWidth);  // the console wraps long text
   return {};
 }
 
 Step ConsoleLines::writeLines(std::string_view lines) {
   column_ = 0;
-  return Require(console_.write(lines));
+  return Require(send(lines));
 }
 
 Step ConsoleLines::flush() { return Require(console_.flush()); }
@@ -44,7 +44,7 @@ Step ConsoleLines::flush() { return Require(console_.flush()); }
 Step ConsoleLines::endLine() {
   column_ = 0;
   // CR LF whatever the output: a terminal, or a file that DOS tools read.
-  return Require(console_.write("\r\n"sv));
+  return Require(send("\r\n"sv));
 }
 
 }  // namespace bbneat

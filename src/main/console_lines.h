@@ -26,13 +26,20 @@ class ConsoleLines {
   Step endLine();
   // Sends out the screen of text written so far.
   Step flush();
-  bool textMayReachAFile() { return console_.textMayReachAFile(); }
-  void keepTextOutOf(const KnownFile& file) { console_.keepTextOutOf(file); }
+  // From now on, text is dropped, as if standard output were closed, where
+  // standard output is this file.
+  void keepTextOutOf(const KnownFile& file) {
+    outputKeptOut_ = outputKeptOut_ || console_.reaches(StandardStream::output, file);
+  }
   std::optional<std::size_t> longestLine() { return console_.longestLine(); }
 
  private:
+  // Whether the bytes went out, or were dropped as kept out of a file.
+  bool send(std::string_view bytes) { return outputKeptOut_ || console_.write(bytes); }
+
   Console& console_;
   int column_ = 0;  // as far as the text written tells; the console may know better
+  bool outputKeptOut_ = false;
 };
 
 }  // namespace bbneat

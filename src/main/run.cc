@@ -43,14 +43,14 @@ Named NameTheRunsFiles(FileSystem& files, const Invocation& invocation, RunState
   return named;
 }
 
-// Keeps the console's text out of a file that standard output or error is,
-// where that file is the history or the screen file named: the sysop's
+// Keeps the console's text out of a file that standard output is, where
+// that file is the history or the screen file named: the sysop's
 // ">>history.dat" would otherwise put the text of the usage screen, the
 // help or the version into the board's history. Done before the first byte
 // of any of them, with what the names reach now; the files' own handles
-// add what they show once open.
+// add what they show once open. Standard error is asked of the same files
+// when its one line is due.
 void KeepTextOutOfTheRunsFiles(ConsoleLines& screen, FileSystem& files, RunState& state) {
-  if (!screen.textMayReachAFile()) return;
   screen.keepTextOutOf(state.history.identifyAtItsPath());
   if (state.screen.path.empty()) return;
   state.screen.identity = files.identify(state.screen.path);
@@ -116,11 +116,25 @@ int ExitStatus(const std::optional<RunFailure>& first, const Switches& switches)
   return switches.exitStatus ? static_cast<int>(kind) : 0;
 }
 
+bool ErrorReaches(Console& console, const KnownFile& file) {
+  return !file.path.empty() && console.reaches(StandardStream::error, file);
+}
+
+// Whether standard error is one of the run's files, as the run knows them
+// when its one line is due: asked only then, since a run that works has
+// nothing to tell there.
+bool ErrorReachesTheRunsFiles(Console& console, const RunState& state) {
+  return ErrorReaches(console, state.history.heldFile()) || ErrorReaches(console, state.screen);
+}
+
 // The last word, on standard error, for a failure that nowhere is left to
 // show: the line is built here, in a text with room for any path, so that
-// every system tells the same words; each ends the line its own way.
-void ReportEscaped(FailureText& told, Console& console, const RunFailure& failure,
+// every system tells the same words; each ends the line its own way. Kept
+// out of the run's files as the console's other text is.
+void ReportEscaped(Console& console, RunState& state, const RunFailure& failure,
                    const FailureSubjects& subjects, FileSystem& files) {
+  if (ErrorReachesTheRunsFiles(console, state)) return;
+  FailureText& told = state.reason;
   told.assign("bbneat: "sv);
   DescribeFailure(failure, subjects, files, told);
   console.reportEscapedFailure(told);
@@ -128,9 +142,9 @@ void ReportEscaped(FailureText& told, Console& console, const RunFailure& failur
 
 // Help and version: shown as asked, nothing else done.
 int ShowAsked(Request request, ConsoleLines& screen, Console& console, FileSystem& files,
-              const Invocation& invocation, FailureText& told) {
+              const Invocation& invocation, RunState& state) {
   Step shown = request == Request::help ? ShowHelp(screen, invocation.manual) : ShowVersion(screen);
-  if (!shown) ReportEscaped(told, console, shown.failure(), FailureSubjects{}, files);
+  if (!shown) ReportEscaped(console, state, shown.failure(), FailureSubjects{}, files);
   return 0;
 }
 
@@ -156,7 +170,7 @@ int RunBbneat(Console& console, FileSystem& files, const Invocation& invocation,
   KeepTextOutOfTheRunsFiles(screen, files, state);
   Request request = RequestOf(invocation.argumentText, invocation.slashQuestionAsksForHelp);
   if (request != Request::run) {
-    return ShowAsked(request, screen, console, files, invocation, state.reason);
+    return ShowAsked(request, screen, console, files, invocation, state);
   }
   Switches switches = ParseSwitches(invocation.switches);
   std::optional<RunFailure> first;    // the run's first failure, which the exit status tells
@@ -171,7 +185,7 @@ int RunBbneat(Console& console, FileSystem& files, const Invocation& invocation,
     if (Step closed = CloseWhatIsOpen(state); !closed && !escaped) escaped = closed.failure();
     if (!first) first = escaped;
   }
-  if (escaped) ReportEscaped(state.reason, console, *escaped, state.subjects(switches), files);
+  if (escaped) ReportEscaped(console, state, *escaped, state.subjects(switches), files);
   return ExitStatus(first, switches);
 }
 

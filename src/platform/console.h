@@ -23,6 +23,11 @@ enum PaletteColour : int {
   kWhite = 15,
 };
 
+// The two streams the console's text goes to: the run's own text (the
+// usage screen, the banner) and the last word of a failure. Numbered as
+// POSIX and DOS number their handles.
+enum class StandardStream { output = 1, error = 2 };
+
 // When standard output does not go to the console, write() still sends the
 // text there, while clear() and setForeground() act on the screen only.
 // Every operation reports false when the system refused it.
@@ -46,21 +51,19 @@ class Console {
   virtual std::optional<int> cursorColumn() = 0;
   // Writes a line to standard error as it is, then ends it as the system
   // ends its lines: the failure that the run could not show on its usage
-  // screen, told whole, however long its path.
+  // screen, told whole, however long its path. The caller has made sure
+  // that standard error is none of the run's files.
   virtual void reportEscapedFailure(std::string_view line) = 0;
   // The most columns a line of the program's own making may take, where
   // the system has a limit: DOS's TYPE starts a line of 80 on a second.
   virtual std::optional<std::size_t> longestLine() = 0;
-  // Whether standard output or error goes to a file, where the run's text
-  // could land in one of the run's files: when neither does, no file needs
-  // keeping out.
-  virtual bool textMayReachAFile() = 0;
-  // From now on, text that would go to a standard output or error that is
-  // this file (a sysop's ">>history.dat", or "> NEAT.ANS" beside the screen
-  // file of that name) is dropped, as if that output were closed. The
-  // output counts as the file when either its identity or its path, as the
-  // system tells them of the open output, match.
-  virtual void keepTextOutOf(const KnownFile& file) = 0;
+  // Whether the stream is a file and this one (a sysop's ">>history.dat",
+  // or "> NEAT.ANS" beside the screen file of that name): when either its
+  // identity or its path, as the system tells them of the open stream,
+  // match. The run then keeps its text out of the stream, as if it were
+  // closed. A false match only loses the text; a missed one would put it
+  // into a board's file.
+  virtual bool reaches(StandardStream stream, const KnownFile& file) = 0;
 
  protected:
   ~Console() = default;

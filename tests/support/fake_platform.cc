@@ -20,7 +20,7 @@ bool FakeConsole::setForeground(int paletteIndex) {
 
 bool FakeConsole::write(std::string_view bytes) {
   if (refuseWrites) return false;
-  if (!outputDropped) transcript += bytes;
+  transcript += bytes;
   return true;
 }
 
@@ -33,11 +33,17 @@ void FakeConsole::reportEscapedFailure(std::string_view line) {
   escapedFailures += std::string(line) + "\n";
 }
 
-void FakeConsole::keepTextOutOf(const KnownFile& file) {
-  keptOutOf.push_back({std::string(file.path.view()), file.identity, transcript.size()});
-  bool sameIdentity = outputIdentity && file.identity && SameFile(*outputIdentity, *file.identity);
-  bool samePath = outputPath && SameIgnoringCase(*outputPath, file.path);
-  if (sameIdentity || samePath) outputDropped = true;
+bool FakeConsole::reaches(StandardStream stream, const KnownFile& file) {
+  bool output = stream == StandardStream::output;
+  (output ? keptOutOf : errorAskedOf)
+      .push_back({std::string(file.path.view()), file.identity, transcript.size(), escapedFailures.size()});
+  const std::optional<FileIdentity>& identity = output ? outputIdentity : errorIdentity;
+  const std::optional<std::string>& path = output ? outputPath : errorPath;
+  bool sameIdentity = identity && file.identity && SameFile(*identity, *file.identity);
+  bool samePath = path && SameIgnoringCase(*path, file.path);
+  if (!sameIdentity && !samePath) return false;
+  (output ? outputDropped : errorDropped) = true;
+  return true;
 }
 
 namespace {

@@ -25,30 +25,35 @@ class FakeConsole final : public Console {
   std::optional<int> cursorColumn() override { return reportedColumn; }
   std::optional<std::size_t> longestLine() override { return lineLimit; }
   void reportEscapedFailure(std::string_view line) override;
-  bool textMayReachAFile() override { return outputIdentity || outputPath; }
-  void keepTextOutOf(const KnownFile& file) override;
+  bool reaches(StandardStream stream, const KnownFile& file) override;
 
   std::string transcript;
   std::string escapedFailures;  // one line each, ended with "\n"
   int flushes = 0;
-  // The files the run asked to keep its text out of, in order, and when
-  // (the transcript's length at the time).
+  // The files the run asked whether standard output (keptOutOf) or error
+  // (errorAskedOf) is, in order, and when (the transcript's length and the
+  // escaped lines' count at the time).
   struct Kept {
     std::string path;
     std::optional<FileIdentity> identity;
     std::size_t transcriptLength;
+    std::size_t escapedLength;
   };
   std::vector<Kept> keptOutOf;
+  std::vector<Kept> errorAskedOf;
   bool refuseWrites = false;
   bool refuseClear = false;
   std::optional<int> reportedColumn;
   std::optional<std::size_t> lineLimit;
-  // The file standard output goes to, if a file, as its identity and as its
-  // path: text for it is dropped once the run asks to keep its text out of
-  // a file that matches either.
+  // The files standard output and error go to, if files, as their identity
+  // and as their path: asked about a file that matches either, the console
+  // says the stream reaches it.
   std::optional<FileIdentity> outputIdentity;
   std::optional<std::string> outputPath;
-  bool outputDropped = false;
+  std::optional<FileIdentity> errorIdentity;
+  std::optional<std::string> errorPath;
+  bool outputDropped = false;  // said of standard output
+  bool errorDropped = false;   // said of standard error
 };
 
 struct FakeFileData {

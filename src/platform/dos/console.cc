@@ -54,7 +54,7 @@ bool DosConsole::setForeground(int paletteIndex) {
 }
 
 bool DosConsole::write(std::string_view bytes) {
-  if (!toScreen_) return dropOutput_ || WriteAll(kStandardOutput, bytes);
+  if (!toScreen_) return WriteAll(kStandardOutput, bytes);
   Brief cursor = Int10(0x0300, Word(page_, 0));
   if (cursor.dh() != row_ || cursor.dl() != column_) wrapPending_ = false;  // moved by another
   row_ = cursor.dh();
@@ -146,15 +146,13 @@ bool Reaches(std::uint16_t handle, const KnownFile& known) {
 
 }  // namespace
 
-bool DosConsole::textMayReachAFile() { return IsFile(kStandardOutput) || IsFile(kStandardError); }
-
-void DosConsole::keepTextOutOf(const KnownFile& file) {
-  dropOutput_ = dropOutput_ || Reaches(kStandardOutput, file);
-  dropError_ = dropError_ || Reaches(kStandardError, file);
+bool DosConsole::reaches(StandardStream stream, const KnownFile& file) {
+  static_assert(static_cast<int>(StandardStream::output) == kStandardOutput &&
+                static_cast<int>(StandardStream::error) == kStandardError);
+  return Reaches(static_cast<std::uint16_t>(stream), file);
 }
 
 void DosConsole::reportEscapedFailure(std::string_view line) {
-  if (dropError_) return;
   // The last word: nowhere is left to tell of its failure.
   (void)(WriteAll(kStandardError, line) && WriteAll(kStandardError, "\r\n"sv));
 }

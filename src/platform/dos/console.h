@@ -25,8 +25,7 @@ class DosConsole final : public Console {
   // A line of 80 characters in a file leaves TYPE an empty one behind it.
   std::optional<std::size_t> longestLine() override { return 79; }
   void reportEscapedFailure(std::string_view line) override;
-  bool textMayReachAFile() override;
-  void keepTextOutOf(const KnownFile& file) override;
+  bool reaches(StandardStream stream, const KnownFile& file) override;
 
  private:
   void putCharacter(char c);
@@ -35,8 +34,6 @@ class DosConsole final : public Console {
   void placeCursor();
 
   bool toScreen_ = false;
-  bool dropOutput_ = false;
-  bool dropError_ = false;
   // What the BIOS tells of the text mode in use.
   std::uint8_t page_ = 0;
   std::uint8_t columns_ = 80;

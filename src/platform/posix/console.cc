@@ -52,9 +52,10 @@ bool PosixConsole::examine(Standard& standard) {
 }
 
 // The same file, told by its identity or, where a view of it numbers it
-// anew, by the path the output was opened by. A false match only drops the
-// console's text; a missed one would put it into a board's file.
-bool PosixConsole::reaches(Standard& standard, const KnownFile& file) {
+// anew, by the path the output was opened by.
+bool PosixConsole::reaches(StandardStream stream, const KnownFile& file) {
+  Standard& standard = stream == StandardStream::output ? output_ : error_;
+  if (!standard.examined) examine(standard);
   if (!standard.isFile) return false;
   if (file.identity && SameFile(standard.identity, *file.identity)) return true;
   if (standard.nameState == Standard::Name::unasked) {
@@ -99,39 +100,18 @@ bool PosixConsole::setForeground(int paletteIndex) {
 bool PosixConsole::write(std::string_view bytes) {
   if (held_.append(bytes)) return true;
   // More than a screen: what is held goes first, then these bytes.
-  return flush() && (output_.dropped || WriteAll(STDOUT_FILENO, bytes));
+  return flush() && WriteAll(STDOUT_FILENO, bytes);
 }
 
 bool PosixConsole::flush() {
-  bool written = output_.dropped || held_.empty() || WriteAll(STDOUT_FILENO, held_);
+  bool written = held_.empty() || WriteAll(STDOUT_FILENO, held_);
   held_.clear();
   return written;
 }
 
-void PosixConsole::examineError() {
-  if (error_.examined) return;
-  examine(error_);
-  for (std::size_t i = 0; i < errorKeptOutOfCount_; ++i) {
-    error_.dropped = error_.dropped || reaches(error_, errorKeptOutOf_[i]);
-  }
-  errorKeptOutOfCount_ = 0;
-}
-
 void PosixConsole::reportEscapedFailure(std::string_view line) {
-  examineError();
-  if (error_.dropped) return;
   // The last word: nowhere is left to tell of its failure.
   (void)(WriteAll(STDERR_FILENO, line) && WriteAll(STDERR_FILENO, "\n"));
-}
-
-void PosixConsole::keepTextOutOf(const KnownFile& file) {
-  output_.dropped = output_.dropped || reaches(output_, file);
-  if (!error_.examined && errorKeptOutOfCount_ < errorKeptOutOf_.size()) {
-    errorKeptOutOf_[errorKeptOutOfCount_++] = file;
-    return;
-  }
-  examineError();
-  error_.dropped = error_.dropped || reaches(error_, file);
 }
 
 }  // namespace bbneat

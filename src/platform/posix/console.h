@@ -4,8 +4,6 @@
 // A screen of text goes out in one write.
 #pragma once
 
-#include <array>
-
 #include "common/fixed_text.h"
 #include "platform/console.h"
 
@@ -27,29 +25,20 @@ class PosixConsole final : public Console {
   std::optional<int> cursorColumn() override { return std::nullopt; }
   std::optional<std::size_t> longestLine() override { return std::nullopt; }
   void reportEscapedFailure(std::string_view line) override;
-  // Standard error is only looked at once there is text for it, which a
-  // run that works never has: until then it may be a file.
-  bool textMayReachAFile() override {
-    return output_.isFile || !error_.examined || error_.isFile;
-  }
-  void keepTextOutOf(const KnownFile& file) override;
+  bool reaches(StandardStream stream, const KnownFile& file) override;
 
  private:
-  // A standard descriptor as it was at the start, for telling whether it
-  // is one of the run's files.
+  // A standard descriptor as it is, for telling whether it is one of the
+  // run's files: looked at once, when first asked of.
   struct Standard {
     int fd = -1;
     bool examined = false;  // its status asked
     bool isFile = false;
     FileIdentity identity;
-    bool dropped = false;  // its text is kept out of one of the run's files
     enum class Name : unsigned char { unasked, known, unknown } nameState = Name::unasked;
     PathText name;  // the path it was opened by, asked once, when first needed
   };
   static bool examine(Standard& standard);
-  static bool reaches(Standard& standard, const KnownFile& file);
-  // Looks at standard error, then at the files it was to be kept out of.
-  void examineError();
 
   int screen_ = -1;
   bool ownsScreen_ = false;
@@ -60,10 +49,6 @@ class PosixConsole final : public Console {
   // The longest screen of text: the banner with a path of 126 characters,
   // its colours and line ends.
   FixedText<512> held_;
-  // The run's files, as they were named to the console, for standard error
-  // to be told against once it is looked at.
-  std::array<KnownFile, 4> errorKeptOutOf_;
-  std::size_t errorKeptOutOfCount_ = 0;
 };
 
 }  // namespace bbneat

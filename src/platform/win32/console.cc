@@ -116,7 +116,6 @@ bool Win32Console::setForeground(int paletteIndex) {
 }
 
 bool Win32Console::write(std::string_view bytes) {
-  if (dropOutput_) return true;
   if (!colourToScreen_) return WriteAllBytes(output_, bytes);
   // The console shows text, not bytes; names came in as UTF-16 and go back so.
   std::optional<std::u16string> text = Utf16FromWtf8(bytes);
@@ -131,17 +130,11 @@ std::optional<int> Win32Console::cursorColumn() {
 
 std::size_t Win32Console::columnsOf(std::string_view text) { return CharactersIn(text); }
 
-bool Win32Console::textMayReachAFile() {
-  return IsDiskFile(::GetStdHandle(STD_OUTPUT_HANDLE)) || IsDiskFile(::GetStdHandle(STD_ERROR_HANDLE));
-}
-
-void Win32Console::keepTextOutOf(const KnownFile& file) {
-  dropOutput_ = dropOutput_ || Reaches(STD_OUTPUT_HANDLE, file);
-  dropError_ = dropError_ || Reaches(STD_ERROR_HANDLE, file);
+bool Win32Console::reaches(StandardStream stream, const KnownFile& file) {
+  return Reaches(stream == StandardStream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE, file);
 }
 
 void Win32Console::reportEscapedFailure(std::string_view line) {
-  if (dropError_) return;
   // The last word: nowhere is left to tell of its failure.
   HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
   WriteAllBytes(error, line) && WriteAllBytes(error, "\r\n");

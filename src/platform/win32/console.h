@@ -28,8 +28,7 @@ class Win32Console final : public Console {
   std::optional<int> cursorColumn() override;
   std::optional<std::size_t> longestLine() override { return std::nullopt; }
   void reportEscapedFailure(std::string_view line) override;
-  bool textMayReachAFile() override;
-  void keepTextOutOf(const KnownFile& file) override;
+  bool reaches(StandardStream stream, const KnownFile& file) override;
 
  private:
   HANDLE output_ = nullptr;
@@ -37,8 +36,6 @@ class Win32Console final : public Console {
   bool ownsScreen_ = false;
   bool colourToScreen_ = false;
   bool screenTouched_ = false;
-  bool dropOutput_ = false;
-  bool dropError_ = false;
   std::optional<WORD> startColour_;
 };
 
