@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/ascii_text.h"
-#include "platform/posix/path.h"
+#include "platform/text/slash_path.h"
 
 namespace bbneat::testing {
 

@@ -16,7 +16,7 @@
 
 #include "common/ascii_text.h"
 #include "platform/posix/file_identity.h"
-#include "platform/posix/path.h"
+#include "platform/text/slash_path.h"
 #include "platform/posix/write_all.h"
 
 namespace bbneat {

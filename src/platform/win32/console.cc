@@ -5,8 +5,8 @@
 #include <string>
 
 #include "common/ascii_text.h"
+#include "platform/text/wide_text.h"
 #include "platform/win32/file_identity.h"
-#include "platform/win32/wide_text.h"
 
 namespace bbneat {
 namespace {
