@@ -237,7 +237,7 @@ bool PosixFileSystem::resolve(std::string_view path, std::string_view typedSpell
   return true;
 }
 
-std::optional<FileIdentity> PosixFileSystem::identify(const PathText& absolutePath) {
+std::optional<FileIdentity> PosixFileSystem::identityOfPath(const PathText& absolutePath) {
   struct stat info;
   if (found_.path == absolutePath.c_str() && found_.size == absolutePath.size()) {
     info = found_.info;  // what resolve() just found, links followed as there were none
@@ -302,7 +302,7 @@ bool PosixFileSystem::statusOf(FileHandle file, struct stat& info) {
   return ::fstat(Descriptor(file), &info) == 0 || failed();
 }
 
-std::optional<FileIdentity> PosixFileSystem::identity(FileHandle file) {
+std::optional<FileIdentity> PosixFileSystem::identityOfHandle(FileHandle file) {
   struct stat info;
   if (!statusOf(file, info)) return std::nullopt;
   return IdentityOf(info);

@@ -136,7 +136,7 @@ bool Win32FileSystem::resolve(std::string_view path, std::string_view, PathText&
   }
 }
 
-std::optional<FileIdentity> Win32FileSystem::identify(const PathText& absolutePath) {
+std::optional<FileIdentity> Win32FileSystem::identityOfPath(const PathText& absolutePath) {
   if (NamesAPipe(absolutePath)) return std::nullopt;
   try {
     std::optional<std::wstring> name = WideName(absolutePath);
@@ -203,7 +203,7 @@ bool Win32FileSystem::lockForRewrite(FileHandle file) {
   }
 }
 
-std::optional<FileIdentity> Win32FileSystem::identity(FileHandle file) {
+std::optional<FileIdentity> Win32FileSystem::identityOfHandle(FileHandle file) {
   return IdentityOf(Handle(file));
 }
 
