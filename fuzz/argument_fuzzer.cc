@@ -45,8 +45,8 @@ class RecordingFileSystem final : public FileSystem {
                PathText& absolutePath) override {
     return real_.resolve(path, typedSpelling, absolutePath);
   }
-  std::optional<FileIdentity> identify(const PathText& absolutePath) override {
-    return real_.identify(absolutePath);
+  std::optional<FileIdentity> identityOfPath(const PathText& absolutePath) override {
+    return real_.identityOfPath(absolutePath);
   }
   OpenResult open(const PathText& absolutePath, FileAccess access, bool) override {
     opened.emplace_back(absolutePath.view());
@@ -56,7 +56,9 @@ class RecordingFileSystem final : public FileSystem {
   bool lockForRewrite(FileHandle) override { return UsedHandle(), false; }
 
   // Every open is refused, so the run never holds a handle to use.
-  std::optional<FileIdentity> identity(FileHandle) override { return UsedHandle(), std::nullopt; }
+  std::optional<FileIdentity> identityOfHandle(FileHandle) override {
+    return UsedHandle(), std::nullopt;
+  }
   std::optional<FileSize> length(FileHandle) override { return UsedHandle(), std::nullopt; }
   std::optional<std::size_t> readAt(FileHandle, FileSize, std::span<std::uint8_t>) override {
     return UsedHandle(), std::nullopt;
@@ -163,7 +165,7 @@ void CheckOpenedPath(const std::string& opened, std::string_view outputPath) {
           "the history is never opened as the screen file");
   PathText openedPath;
   openedPath.assign(opened);
-  std::optional<FileIdentity> identity = board->files.identify(openedPath);
+  std::optional<FileIdentity> identity = board->files.identityOfPath(openedPath);
   Require(!identity || !SameFile(*identity, board->historyIdentity),
           "no link to the history is opened as the screen file");
   Require(SameIgnoringCase(opened, LexicalTarget(WithoutTrailingBlanks(outputPath))),

@@ -66,7 +66,7 @@ class FuzzedFileSystem final : public FileSystem {
     absolutePath.clear();
     return absolutePath.append("/data/") && absolutePath.append(path);
   }
-  std::optional<FileIdentity> identify(const PathText&) override { return kIdentity; }
+  std::optional<FileIdentity> identityOfPath(const PathText&) override { return kIdentity; }
   OpenResult open(const PathText& absolutePath, FileAccess access, bool) override {
     Require(absolutePath == "/data/history.dat", "only the history is opened");
     Require(access == FileAccess::readOnly, "the history is opened for reading only");
@@ -79,7 +79,7 @@ class FuzzedFileSystem final : public FileSystem {
     return false;
   }
 
-  std::optional<FileIdentity> identity(FileHandle file) override {
+  std::optional<FileIdentity> identityOfHandle(FileHandle file) override {
     RequireOpen(file);
     return kIdentity;
   }

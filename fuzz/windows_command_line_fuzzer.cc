@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "platform/win32/wide_text.h"
-#include "platform/win32/command_line.h"
+#include "platform/text/wide_text.h"
+#include "platform/text/windows_command_line.h"
 
 namespace {
 

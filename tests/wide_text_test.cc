@@ -1,6 +1,6 @@
 // Names cross between the program's bytes and the Windows API's UTF-16 text
 // without changing on the way.
-#include "platform/win32/wide_text.h"
+#include "platform/text/wide_text.h"
 
 #include <gtest/gtest.h>
 

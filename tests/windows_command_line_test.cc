@@ -1,10 +1,10 @@
 // The Windows command line: the text after the program name, and a quoted
 // path taken without its quotes.
-#include "platform/win32/command_line.h"
+#include "platform/text/windows_command_line.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/win32/wide_text.h"
+#include "platform/text/wide_text.h"
 
 namespace bbneat {
 namespace {

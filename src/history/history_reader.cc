@@ -27,8 +27,8 @@ void HistoryReader::locate() {
   if (!located_) locateError_ = files_.lastError();
 }
 
-const KnownFile& HistoryReader::identifyAtItsPath() {
-  if (located_) held_.identity = files_.identify(held_.path);
+const KnownFile& HistoryReader::knownAtItsPath() {
+  if (located_) held_.identity = files_.identityOfPath(held_.path);
   return held_;
 }
 
@@ -43,11 +43,11 @@ Step HistoryReader::open(bool createWhenMissing) {
   // straight from the call, GCC makes DOS's code realign the stack for it.
   if (result.status != OpenStatus::opened) {
     RunFailure refused = failure(kCannotOpen);
-    std::optional<FileIdentity> onDisk = files_.identify(path);
+    std::optional<FileIdentity> onDisk = files_.identityOfPath(path);
     held_.identity = onDisk;
     return refused;
   }
-  std::optional<FileIdentity> opened = files_.identity(result.handle);
+  std::optional<FileIdentity> opened = files_.identityOfHandle(result.handle);
   held_.identity = opened;
   if (result.kind != FileKind::regular) {
     // A pipe or device would give no length and could keep the run waiting.

@@ -39,7 +39,7 @@ class HistoryReader {
   void locate();
   // The file at that path now, for keeping the console's text out of it
   // before it is opened.
-  const KnownFile& identifyAtItsPath();
+  const KnownFile& knownAtItsPath();
   OrFailure<DayFigures> readLatestDay();
   // Releases the file; nothing is ever written to it.
   Step close();

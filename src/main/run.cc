@@ -43,18 +43,18 @@ Named NameTheRunsFiles(FileSystem& files, const Invocation& invocation, RunState
   return named;
 }
 
-// Keeps the console's text out of a file that standard output is, where
-// that file is the history or the screen file named: the sysop's
+// Keeps the console's text out of a file that standard output or error is,
+// where that file is the history or the screen file named: the sysop's
 // ">>history.dat" would otherwise put the text of the usage screen, the
 // help or the version into the board's history. Done before the first byte
 // of any of them, with what the names reach now; the files' own handles
 // add what they show once open. Standard error is asked of the same files
 // when its one line is due.
-void KeepTextOutOfTheRunsFiles(ConsoleLines& screen, FileSystem& files, RunState& state) {
-  screen.keepTextOutOf(state.history.identifyAtItsPath());
+void KeepTextOutOfTheRunsFiles(ConsoleLines& console, FileSystem& files, RunState& state) {
+  console.keepTextOutOf(state.history.knownAtItsPath());
   if (state.screen.path.empty()) return;
-  state.screen.identity = files.identify(state.screen.path);
-  screen.keepTextOutOf(state.screen);
+  state.screen.identity = files.identityOfPath(state.screen.path);
+  console.keepTextOutOf(state.screen);
 }
 
 struct Day {
@@ -71,7 +71,7 @@ Step ReadLatestDay(HistoryReader& history, std::optional<Day>& day) {
 // The run itself, from the switches to the banner: the first failure stops
 // it and is handed back to the trap. What is open is left in `state` for the
 // end of the program to close.
-Step RunSequence(ConsoleLines& screen, FileSystem& files, const Invocation& invocation,
+Step RunSequence(ConsoleLines& console, FileSystem& files, const Invocation& invocation,
                  const Named& named, const Switches& switches, RunState& state) {
   if (invocation.switchesTooLong) return RunFailure{&kSwitchesTooLong};
   if (!switches.unknown.empty()) return RunFailure{&kUnknownSwitch};
@@ -79,7 +79,7 @@ Step RunSequence(ConsoleLines& screen, FileSystem& files, const Invocation& invo
   BBNEAT_TRY(named.argumentRead);
   // Keeping the bulletin, a missing history is not made.
   Step historyOpened = history.open(/*createWhenMissing=*/!switches.keepBulletin);
-  screen.keepTextOutOf(history.heldFile());
+  console.keepTextOutOf(history.heldFile());
   BBNEAT_TRY(historyOpened);
   // Keeping the bulletin, the day is read before the screen file is opened,
   // so that a history without one leaves yesterday's screen. Otherwise the
@@ -89,7 +89,7 @@ Step RunSequence(ConsoleLines& screen, FileSystem& files, const Invocation& invo
   if (switches.keepBulletin) BBNEAT_TRY(ReadLatestDay(history, day));
   auto screenOpened = OpenScreenFile(files, named.screenResolved, history.heldFile(),
                                      history.bytesRead(), state.screen);
-  if (!state.screen.path.empty()) screen.keepTextOutOf(state.screen);
+  if (!state.screen.path.empty()) console.keepTextOutOf(state.screen);
   BBNEAT_TRY_ASSIGN(opened, screenOpened);
   std::optional<ScreenFile>& screenFile = state.screenFile;
   screenFile.emplace(opened);
@@ -97,7 +97,7 @@ Step RunSequence(ConsoleLines& screen, FileSystem& files, const Invocation& invo
   BBNEAT_TRY(history.close());
   BBNEAT_TRY(WriteStatsScreen(*screenFile, day->figures, day->texts));
   BBNEAT_TRY(CloseScreenFile(*screenFile));
-  return ShowBanner(screen, state.outputPath);
+  return ShowBanner(console, state.outputPath);
 }
 
 // The end of the program closes whatever a failure left open, the screen
@@ -116,82 +116,85 @@ int ExitStatus(const std::optional<RunFailure>& first, const Switches& switches)
   return switches.exitStatus ? static_cast<int>(kind) : 0;
 }
 
-bool ErrorReaches(Console& console, const KnownFile& file) {
-  return !file.path.empty() && console.reaches(StandardStream::error, file);
+bool ErrorReaches(Console& systemConsole, const KnownFile& file) {
+  return !file.path.empty() && systemConsole.reaches(StandardStream::error, file);
 }
 
 // Whether standard error is one of the run's files, as the run knows them
 // when its one line is due: asked only then, since a run that works has
 // nothing to tell there.
-bool ErrorReachesTheRunsFiles(Console& console, const RunState& state) {
-  return ErrorReaches(console, state.history.heldFile()) || ErrorReaches(console, state.screen);
+bool ErrorReachesTheRunsFiles(Console& systemConsole, const RunState& state) {
+  return ErrorReaches(systemConsole, state.history.heldFile()) ||
+         ErrorReaches(systemConsole, state.screen);
 }
 
 // The last word, on standard error, for a failure that nowhere is left to
 // show: the line is built here, in a text with room for any path, so that
 // every system tells the same words; each ends the line its own way. Kept
 // out of the run's files as the console's other text is.
-void ReportEscaped(Console& console, RunState& state, const RunFailure& failure,
+void ReportEscaped(Console& systemConsole, RunState& state, const RunFailure& failure,
                    const FailureSubjects& subjects, FileSystem& files) {
-  if (ErrorReachesTheRunsFiles(console, state)) return;
+  if (ErrorReachesTheRunsFiles(systemConsole, state)) return;
   FailureText& told = state.reason;
   told.assign("bbneat: "sv);
   DescribeFailure(failure, subjects, files, told);
-  console.reportEscapedFailure(told);
+  systemConsole.reportEscapedFailure(told);
 }
 
 // Help and version: shown as asked, nothing else done.
-int ShowAsked(Request request, ConsoleLines& screen, Console& console, FileSystem& files,
+int ShowAsked(Request request, ConsoleLines& console, Console& systemConsole, FileSystem& files,
               const Invocation& invocation, RunState& state) {
-  Step shown = request == Request::help ? ShowHelp(screen, invocation.manual) : ShowVersion(screen);
-  if (!shown) ReportEscaped(console, state, shown.failure(), FailureSubjects{}, files);
+  Step shown =
+      request == Request::help ? ShowHelp(console, invocation.manual) : ShowVersion(console);
+  if (!shown) ReportEscaped(systemConsole, state, shown.failure(), FailureSubjects{}, files);
   return 0;
 }
 
 // The error trap: the usage screen, with the reason if the sysop asks. A
 // failure to show it is handed back, not caught.
 std::optional<RunFailure> ShowUsageFor(const RunFailure& failure, const Switches& switches,
-                                       RunState& state, ConsoleLines& screen,
+                                       RunState& state, ConsoleLines& console,
                                        FileSystem& files) {
   FailureText& reason = state.reason;
   reason.append("Reason: "sv);
   if (switches.reason) DescribeFailure(failure, state.subjects(switches), files, reason);
-  Step shown = ShowUsage(screen, switches.reason ? &reason : nullptr);
+  Step shown = ShowUsage(console, switches.reason ? &reason : nullptr);
   if (!shown) return shown.failure();
   return std::nullopt;
 }
 
 }  // namespace
 
-int RunBbneat(Console& console, FileSystem& files, const Invocation& invocation, RunRoom& room) {
-  ConsoleLines screen(console);
+int RunBbneat(Console& systemConsole, FileSystem& files, const Invocation& invocation,
+              RunRoom& room) {
+  ConsoleLines console(systemConsole);
   RunState& state = room.state.emplace(files);
   Named named = NameTheRunsFiles(files, invocation, state);
-  KeepTextOutOfTheRunsFiles(screen, files, state);
+  KeepTextOutOfTheRunsFiles(console, files, state);
   Request request = RequestOf(invocation.argumentText, invocation.slashQuestionAsksForHelp);
   if (request != Request::run) {
-    return ShowAsked(request, screen, console, files, invocation, state);
+    return ShowAsked(request, console, systemConsole, files, invocation, state);
   }
   Switches switches = ParseSwitches(invocation.switches);
   std::optional<RunFailure> first;    // the run's first failure, which the exit status tells
   std::optional<RunFailure> escaped;  // one the trap could not show
-  if (Step cleared = screen.clear(); !cleared) {
+  if (Step cleared = console.clear(); !cleared) {
     first = escaped = cleared.failure();
   } else {
-    if (Step run = RunSequence(screen, files, invocation, named, switches, state); !run) {
+    if (Step run = RunSequence(console, files, invocation, named, switches, state); !run) {
       first = run.failure();
-      escaped = ShowUsageFor(*first, switches, state, screen, files);
+      escaped = ShowUsageFor(*first, switches, state, console, files);
     }
     if (Step closed = CloseWhatIsOpen(state); !closed && !escaped) escaped = closed.failure();
     if (!first) first = escaped;
   }
-  if (escaped) ReportEscaped(console, state, *escaped, state.subjects(switches), files);
+  if (escaped) ReportEscaped(systemConsole, state, *escaped, state.subjects(switches), files);
   return ExitStatus(first, switches);
 }
 
-int RunBbneat(Console& console, FileSystem& files, const Invocation& invocation) {
+int RunBbneat(Console& systemConsole, FileSystem& files, const Invocation& invocation) {
   RunRoom room;
-  return RunBbneat(console, files, invocation, room);
+  return RunBbneat(systemConsole, files, invocation, room);
 }
 
 }  // namespace bbneat

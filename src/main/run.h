@@ -48,9 +48,10 @@ struct RunRoom {
 // showing the usage screen, or closing files at the end after it) is told on
 // standard error through the console.
 // Gives the exit status: 0 but where the sysop's switches ask it to tell.
-int RunBbneat(Console& console, FileSystem& files, const Invocation& invocation, RunRoom& room);
+int RunBbneat(Console& systemConsole, FileSystem& files, const Invocation& invocation,
+              RunRoom& room);
 // The same in a room of its own on the stack, for callers with stack to
 // spare (the tests).
-int RunBbneat(Console& console, FileSystem& files, const Invocation& invocation);
+int RunBbneat(Console& systemConsole, FileSystem& files, const Invocation& invocation);
 
 }  // namespace bbneat

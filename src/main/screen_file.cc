@@ -103,7 +103,7 @@ bool Same(const std::optional<FileIdentity>& a, const std::optional<FileIdentity
 bool NamesHeldFile(FileSystem& files, const PathText& absolutePath, const KnownFile& held) {
   if (SameIgnoringCase(absolutePath, held.path)) return true;
   // Links reach the same file under another name; only its identity shows it.
-  return Same(files.identify(absolutePath), held.identity);
+  return Same(files.identityOfPath(absolutePath), held.identity);
 }
 
 // Reading as well as writing, to tell the file from the history by its
@@ -140,7 +140,7 @@ OrFailure<ScreenFile> OpenScreenFile(FileSystem& files, const Step& resolved,
   }
   // The name may have been changed to reach the history after it was
   // checked; what counts is the file that was opened.
-  std::optional<FileIdentity> opened = files.identity(result.handle);
+  std::optional<FileIdentity> opened = files.identityOfHandle(result.handle);
   screen.identity = opened;
   RunFailure refused{};
   if (Same(opened, historyFile.identity)) {

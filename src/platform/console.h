@@ -29,11 +29,11 @@ enum PaletteColour : int {
 enum class StandardStream { output = 1, error = 2 };
 
 // When standard output does not go to the console, write() still sends the
-// text there, while clear() and setForeground() act on the screen only.
+// text there, while clear() and setForeground() act on the terminal only.
 // Every operation reports false when the system refused it.
 class Console {
  public:
-  // Blank screen on a black background, cursor top left, foreground 7.
+  // Blanks the terminal on a black background, cursor top left, foreground 7.
   virtual bool clear() = 0;
   // Sets the foreground palette index (0 to 15); the background stays.
   virtual bool setForeground(int paletteIndex) = 0;
@@ -42,7 +42,7 @@ class Console {
   virtual bool write(std::string_view bytes) = 0;
   // Writes out whatever is held.
   virtual bool flush() = 0;
-  // The columns the text takes on the screen: one a byte, or one a
+  // The columns the text takes on the terminal: one a byte, or one a
   // character where names come in a multi-byte form (Windows).
   virtual std::size_t columnsOf(std::string_view text) = 0;
   // The cursor's column, 0 for the first, where the console keeps it for the

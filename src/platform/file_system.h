@@ -75,7 +75,7 @@ class FileSystem {
                        PathText& absolutePath) = 0;
   // The identity of the file an absolute path reaches, if it exists and the
   // file system keeps one.
-  virtual std::optional<FileIdentity> identify(const PathText& absolutePath) = 0;
+  virtual std::optional<FileIdentity> identityOfPath(const PathText& absolutePath) = 0;
   // Opens the file without shortening it; a missing file is created empty
   // with the default attributes, if asked. No lock, no exclusive use, and no
   // waiting: a pipe with nobody at its other end is refused. A refusal for
@@ -89,7 +89,7 @@ class FileSystem {
   virtual bool lockForRewrite(FileHandle file) = 0;
 
   // The identity of the file that an open handle reaches.
-  virtual std::optional<FileIdentity> identity(FileHandle file) = 0;
+  virtual std::optional<FileIdentity> identityOfHandle(FileHandle file) = 0;
   // Length in bytes; does not move any position.
   virtual std::optional<FileSize> length(FileHandle file) = 0;
   // Reads up to into.size() bytes at the offset; fewer only at the end of

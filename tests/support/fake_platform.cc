@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/ascii_text.h"
-#include "platform/posix/path.h"
+#include "platform/text/slash_path.h"
 
 namespace bbneat::testing {
 
@@ -101,7 +101,7 @@ FileIdentity FakeFileSystem::identityShownAt(const std::string& path, const Fake
   return view != viewIdentities_.end() ? view->second : data.identity;
 }
 
-std::optional<FileIdentity> FakeFileSystem::identify(const PathText& absolutePath) {
+std::optional<FileIdentity> FakeFileSystem::identityOfPath(const PathText& absolutePath) {
   std::string path(absolutePath.view());
   auto found = files.find(path);
   if (found == files.end()) return std::nullopt;
@@ -142,7 +142,7 @@ bool FakeFileSystem::lockForRewrite(FileHandle file) {
   return lockedPaths.count(open.path) == 0 || failed();
 }
 
-std::optional<FileIdentity> FakeFileSystem::identity(FileHandle file) {
+std::optional<FileIdentity> FakeFileSystem::identityOfHandle(FileHandle file) {
   const OpenFile& open = openFile(file);
   return identityShownAt(open.path, *open.data);
 }

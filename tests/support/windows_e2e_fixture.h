@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "main/messages.h"
-#include "platform/win32/wide_text.h"
+#include "platform/text/wide_text.h"
 #include "support/byte_diff.h"
 #include "support/expected_screen.h"
 #include "fixture/history_fixture.h"

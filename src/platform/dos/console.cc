@@ -17,7 +17,7 @@ constexpr std::uint8_t kLightGreyOnBlack = 0x07;
 
 DosConsole::DosConsole() {
   DosResult<std::uint16_t> info = DeviceInformation(kStandardOutput);
-  toScreen_ = info && (*info.value & kIsDevice) && (*info.value & kIsConsoleOutput);
+  toTerminal_ = info && (*info.value & kIsDevice) && (*info.value & kIsConsoleOutput);
   Wide mode = WideInt10(0x0F00);  // AH: columns, BH: the page shown
   columns_ = mode.ah();
   page_ = mode.bh();
@@ -54,7 +54,7 @@ bool DosConsole::setForeground(int paletteIndex) {
 }
 
 bool DosConsole::write(std::string_view bytes) {
-  if (!toScreen_) return WriteAll(kStandardOutput, bytes);
+  if (!toTerminal_) return WriteAll(kStandardOutput, bytes);
   Brief cursor = Int10(0x0300, Word(page_, 0));
   if (cursor.dh() != row_ || cursor.dl() != column_) wrapPending_ = false;  // moved by another
   row_ = cursor.dh();
@@ -98,7 +98,7 @@ void DosConsole::newLine() {
 }
 
 std::optional<int> DosConsole::cursorColumn() {
-  if (!toScreen_) return std::nullopt;
+  if (!toTerminal_) return std::nullopt;
   if (wrapPending_) return columns_;  // the line is full
   return Int10(0x0300, Word(page_, 0)).dl();
 }

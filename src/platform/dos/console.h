@@ -1,7 +1,7 @@
-// The console under DOS. On the screen itself, text goes through the BIOS
+// The console under DOS. On the terminal itself, text goes through the BIOS
 // video services in the PC colours, so no ANSI driver is needed; when
 // standard output is redirected (a file, NUL, a serial port), the text goes
-// there as plain bytes and only the clearing reaches the screen.
+// there as plain bytes and only the clearing reaches the terminal.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +33,8 @@ class DosConsole final : public Console {
   void scrollUp(std::uint8_t lines);
   void placeCursor();
 
-  bool toScreen_ = false;
+  // Standard output is the console device, shown through the BIOS.
+  bool toTerminal_ = false;
   // What the BIOS tells of the text mode in use.
   std::uint8_t page_ = 0;
   std::uint8_t columns_ = 80;

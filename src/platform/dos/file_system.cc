@@ -135,11 +135,11 @@ std::optional<FileIdentity> Identify(const DosPath& name) {
 
 }  // namespace
 
-std::optional<FileIdentity> DosFileSystem::identify(const PathText& absolutePath) {
+std::optional<FileIdentity> DosFileSystem::identityOfPath(const PathText& absolutePath) {
   return Identify(DosPath(absolutePath));
 }
 
-std::optional<FileIdentity> DosFileSystem::identity(FileHandle file) {
+std::optional<FileIdentity> DosFileSystem::identityOfHandle(FileHandle file) {
   // Asked of a file as soon as it is opened, and answered by the name it was
   // opened under: an open handle tells DOS nothing of its name.
   if (!opened_ || opened_->handle != Dos(file)) return std::nullopt;

@@ -30,13 +30,13 @@ class DosFileSystem final : public FileSystem {
   // folder reached through two drive letters that TRUENAME cannot trace back
   // to one (DOSBox's SUBST mounts the folder a second time, for one), and
   // keeps apart two files made empty in the same two seconds.
-  std::optional<FileIdentity> identify(const PathText& absolutePath) override;
+  std::optional<FileIdentity> identityOfPath(const PathText& absolutePath) override;
   OpenResult open(const PathText& absolutePath, FileAccess access,
                   bool createWhenMissing) override;
   // One program runs at a time: no other run can hold the file.
   bool lockForRewrite(FileHandle) override { return true; }
 
-  std::optional<FileIdentity> identity(FileHandle file) override;
+  std::optional<FileIdentity> identityOfHandle(FileHandle file) override;
   std::optional<FileSize> length(FileHandle file) override;
   std::optional<std::size_t> readAt(FileHandle file, FileSize offset,
                                     std::span<std::uint8_t> into) override;

@@ -69,11 +69,11 @@ PosixConsole::PosixConsole() {
   output_.fd = STDOUT_FILENO;
   error_.fd = STDERR_FILENO;
   if (examine(output_) && ::isatty(STDOUT_FILENO)) {
-    screen_ = STDOUT_FILENO;
-    colourToScreen_ = true;
+    terminal_ = STDOUT_FILENO;
+    colourToTerminal_ = true;
   } else {
-    screen_ = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    ownsScreen_ = screen_ >= 0;
+    terminal_ = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    ownsTerminal_ = terminal_ >= 0;
   }
 }
 
@@ -81,19 +81,19 @@ PosixConsole::~PosixConsole() {
   // The sequence shows nothing, so there is nobody to tell when it cannot be
   // written.
   flush();
-  if (screenTouched_) WriteAll(screen_, "\x1b[0m");
-  if (ownsScreen_) ::close(screen_);
+  if (terminalTouched_) WriteAll(terminal_, "\x1b[0m");
+  if (ownsTerminal_) ::close(terminal_);
 }
 
 bool PosixConsole::clear() {
-  if (screen_ < 0) return true;  // no screen to clear
-  screenTouched_ = true;
-  return flush() && WriteAll(screen_, "\x1b[0;37;40m\x1b[2J\x1b[H");
+  if (terminal_ < 0) return true;  // no terminal to clear
+  terminalTouched_ = true;
+  return flush() && WriteAll(terminal_, "\x1b[0;37;40m\x1b[2J\x1b[H");
 }
 
 bool PosixConsole::setForeground(int paletteIndex) {
-  if (!colourToScreen_) return true;
-  screenTouched_ = true;
+  if (!colourToTerminal_) return true;
+  terminalTouched_ = true;
   return write(ForegroundSequence(paletteIndex));
 }
 

@@ -40,10 +40,10 @@ class PosixConsole final : public Console {
   };
   static bool examine(Standard& standard);
 
-  int screen_ = -1;
-  bool ownsScreen_ = false;
-  bool colourToScreen_ = false;
-  bool screenTouched_ = false;
+  int terminal_ = -1;
+  bool ownsTerminal_ = false;
+  bool colourToTerminal_ = false;
+  bool terminalTouched_ = false;
   Standard output_;
   Standard error_;
   // The longest screen of text: the banner with a path of 126 characters,

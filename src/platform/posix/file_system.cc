@@ -17,7 +17,7 @@
 
 #include "common/ascii_text.h"
 #include "platform/posix/file_identity.h"
-#include "platform/posix/path.h"
+#include "platform/text/slash_path.h"
 #include "platform/posix/write_all.h"
 
 namespace bbneat {
@@ -261,7 +261,7 @@ bool PosixFileSystem::resolve(std::string_view path, std::string_view typedSpell
   if (!MakeAbsolute(path, absolutePath, typedNames)) return failed(static_cast<int>(kPathTooLong));
   NameStatus status = SpellAsOnDisk(absolutePath, typedSpelling, typedNames);
   if (!status.known && !status.missing) status.known = ::lstat(absolutePath.c_str(), &status.info) == 0;
-  // A link is followed by identify(), which then asks for itself.
+  // A link is followed by identityOfPath(), which then asks for itself.
   Found& entry = foundEntryFor(absolutePath);
   entry = Found{};
   if (!status.known || !S_ISLNK(status.info.st_mode)) {
@@ -270,7 +270,7 @@ bool PosixFileSystem::resolve(std::string_view path, std::string_view typedSpell
   return true;
 }
 
-std::optional<FileIdentity> PosixFileSystem::identify(const PathText& absolutePath) {
+std::optional<FileIdentity> PosixFileSystem::identityOfPath(const PathText& absolutePath) {
   struct stat info;
   if (const Found* found = foundOf(absolutePath)) {
     if (!found->exists) return std::nullopt;
@@ -336,7 +336,7 @@ bool PosixFileSystem::statusOf(FileHandle file, struct stat& info) {
   return ::fstat(Descriptor(file), &info) == 0 || failed();
 }
 
-std::optional<FileIdentity> PosixFileSystem::identity(FileHandle file) {
+std::optional<FileIdentity> PosixFileSystem::identityOfHandle(FileHandle file) {
   struct stat info;
   if (!statusOf(file, info)) return std::nullopt;
   return IdentityOf(info);

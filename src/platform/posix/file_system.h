@@ -20,12 +20,12 @@ class PosixFileSystem final : public FileSystem {
 
   bool resolve(std::string_view path, std::string_view typedSpelling,
                PathText& absolutePath) override;
-  std::optional<FileIdentity> identify(const PathText& absolutePath) override;
+  std::optional<FileIdentity> identityOfPath(const PathText& absolutePath) override;
   OpenResult open(const PathText& absolutePath, FileAccess access,
                   bool createWhenMissing) override;
   bool lockForRewrite(FileHandle file) override;
 
-  std::optional<FileIdentity> identity(FileHandle file) override;
+  std::optional<FileIdentity> identityOfHandle(FileHandle file) override;
   std::optional<FileSize> length(FileHandle file) override;
   std::optional<std::size_t> readAt(FileHandle file, FileSize offset,
                                     std::span<std::uint8_t> into) override;
@@ -46,7 +46,7 @@ class PosixFileSystem final : public FileSystem {
 
   std::array<Known, 2> known_;  // the history and the screen file
   // The status that resolve() found of each path it gave (the history's
-  // and the screen file's), which identify() is asked for next.
+  // and the screen file's), which identityOfPath() is asked for next.
   struct Found {
     const char* path = nullptr;
     std::size_t size = 0;

@@ -27,7 +27,7 @@ namespace {
 //   (EFBIG), as on a full disk, instead of killing the program before it
 //   can show the usage screen.
 // - SIGTTOU: a run in the background of a terminal set to stop background
-//   writers still clears the screen and writes its lines.
+//   writers still clears the terminal and writes its lines.
 constexpr int kBlockedSignals[] = {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ, SIGTTOU};
 
 void BlockForTheRun() {

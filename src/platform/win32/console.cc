@@ -5,8 +5,8 @@
 #include <string>
 
 #include "common/ascii_text.h"
+#include "platform/text/wide_text.h"
 #include "platform/win32/file_identity.h"
-#include "platform/win32/wide_text.h"
 
 namespace bbneat {
 namespace {
@@ -67,19 +67,19 @@ bool WriteAllText(HANDLE console, std::u16string_view text) {
 Win32Console::Win32Console() {
   output_ = ::GetStdHandle(STD_OUTPUT_HANDLE);
   if (IsConsole(output_)) {
-    screen_ = output_;
-    colourToScreen_ = true;
+    terminal_ = output_;
+    colourToTerminal_ = true;
   } else {
     HANDLE own = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                                nullptr);
     if (own != INVALID_HANDLE_VALUE) {
-      screen_ = own;
-      ownsScreen_ = true;
+      terminal_ = own;
+      ownsTerminal_ = true;
     }
   }
   CONSOLE_SCREEN_BUFFER_INFO info;
-  if (screen_ != nullptr && ::GetConsoleScreenBufferInfo(screen_, &info)) {
+  if (terminal_ != nullptr && ::GetConsoleScreenBufferInfo(terminal_, &info)) {
     startColour_ = info.wAttributes;
   }
 }
@@ -87,36 +87,36 @@ Win32Console::Win32Console() {
 Win32Console::~Win32Console() {
   // Puts the console's own colours back. Nothing is shown by it, so there
   // is nobody to tell when it cannot be done.
-  if (screenTouched_ && startColour_) ::SetConsoleTextAttribute(screen_, *startColour_);
-  if (ownsScreen_) ::CloseHandle(screen_);
+  if (terminalTouched_ && startColour_) ::SetConsoleTextAttribute(terminal_, *startColour_);
+  if (ownsTerminal_) ::CloseHandle(terminal_);
 }
 
 bool Win32Console::clear() {
-  if (screen_ == nullptr) return true;  // no screen to clear
-  screenTouched_ = true;
+  if (terminal_ == nullptr) return true;  // no terminal to clear
+  terminalTouched_ = true;
   CONSOLE_SCREEN_BUFFER_INFO info;
-  if (!::GetConsoleScreenBufferInfo(screen_, &info)) return false;
+  if (!::GetConsoleScreenBufferInfo(terminal_, &info)) return false;
   DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
   COORD topLeft = {0, 0};
   DWORD done;
-  return ::FillConsoleOutputCharacterW(screen_, L' ', cells, topLeft, &done) &&
-         ::FillConsoleOutputAttribute(screen_, kGreyOnBlack, cells, topLeft, &done) &&
-         ::SetConsoleTextAttribute(screen_, kGreyOnBlack) &&
-         ::SetConsoleCursorPosition(screen_, topLeft);
+  return ::FillConsoleOutputCharacterW(terminal_, L' ', cells, topLeft, &done) &&
+         ::FillConsoleOutputAttribute(terminal_, kGreyOnBlack, cells, topLeft, &done) &&
+         ::SetConsoleTextAttribute(terminal_, kGreyOnBlack) &&
+         ::SetConsoleCursorPosition(terminal_, topLeft);
 }
 
 // The console's colour indices are those of the PC palette.
 bool Win32Console::setForeground(int paletteIndex) {
-  if (!colourToScreen_) return true;
-  screenTouched_ = true;
+  if (!colourToTerminal_) return true;
+  terminalTouched_ = true;
   CONSOLE_SCREEN_BUFFER_INFO info;
-  if (!::GetConsoleScreenBufferInfo(screen_, &info)) return false;
+  if (!::GetConsoleScreenBufferInfo(terminal_, &info)) return false;
   WORD background = info.wAttributes & 0xF0;
-  return ::SetConsoleTextAttribute(screen_, background | (paletteIndex & 0x0F));
+  return ::SetConsoleTextAttribute(terminal_, background | (paletteIndex & 0x0F));
 }
 
 bool Win32Console::write(std::string_view bytes) {
-  if (!colourToScreen_) return WriteAllBytes(output_, bytes);
+  if (!colourToTerminal_) return WriteAllBytes(output_, bytes);
   // The console shows text, not bytes; names came in as UTF-16 and go back so.
   std::optional<std::u16string> text = Utf16FromWtf8(bytes);
   return text && WriteAllText(output_, *text);
@@ -124,7 +124,7 @@ bool Win32Console::write(std::string_view bytes) {
 
 std::optional<int> Win32Console::cursorColumn() {
   CONSOLE_SCREEN_BUFFER_INFO info;
-  if (!colourToScreen_ || !::GetConsoleScreenBufferInfo(screen_, &info)) return std::nullopt;
+  if (!colourToTerminal_ || !::GetConsoleScreenBufferInfo(terminal_, &info)) return std::nullopt;
   return info.dwCursorPosition.X;
 }
 

@@ -1,7 +1,8 @@
 // The console on Windows, through the console API: the screen buffer is
 // cleared and coloured directly, and keeps the cursor's column. When standard
-// output is redirected, clearing goes to the console's own screen (CONOUT$),
-// if the process has one, so that nothing but the text reaches the file.
+// output is redirected, clearing goes to the terminal, the console's own
+// screen buffer (CONOUT$), if the process has one, so that nothing but the
+// text reaches the file.
 #pragma once
 
 #include <windows.h>
@@ -32,10 +33,12 @@ class Win32Console final : public Console {
 
  private:
   HANDLE output_ = nullptr;
-  HANDLE screen_ = nullptr;
-  bool ownsScreen_ = false;
-  bool colourToScreen_ = false;
-  bool screenTouched_ = false;
+  // The screen buffer that clearing and colours go to: standard output's,
+  // or CONOUT$ when that is redirected; none without a console.
+  HANDLE terminal_ = nullptr;
+  bool ownsTerminal_ = false;
+  bool colourToTerminal_ = false;
+  bool terminalTouched_ = false;
   std::optional<WORD> startColour_;
 };
 

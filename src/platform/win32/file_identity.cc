@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/win32/wide_text.h"
+#include "platform/text/wide_text.h"
 
 namespace bbneat {
 namespace {

@@ -12,10 +12,10 @@
 
 #include "common/ascii_text.h"
 #include "platform/win32/bounded_write.h"
-#include "platform/win32/command_line.h"
+#include "platform/text/windows_command_line.h"
 #include "platform/win32/file_identity.h"
 #include "platform/win32/handle_kind.h"
-#include "platform/win32/wide_text.h"
+#include "platform/text/wide_text.h"
 
 namespace bbneat {
 namespace {
@@ -136,7 +136,7 @@ bool Win32FileSystem::resolve(std::string_view path, std::string_view, PathText&
   }
 }
 
-std::optional<FileIdentity> Win32FileSystem::identify(const PathText& absolutePath) {
+std::optional<FileIdentity> Win32FileSystem::identityOfPath(const PathText& absolutePath) {
   if (NamesAPipe(absolutePath)) return std::nullopt;
   try {
     std::optional<std::wstring> name = WideName(absolutePath);
@@ -203,7 +203,7 @@ bool Win32FileSystem::lockForRewrite(FileHandle file) {
   }
 }
 
-std::optional<FileIdentity> Win32FileSystem::identity(FileHandle file) {
+std::optional<FileIdentity> Win32FileSystem::identityOfHandle(FileHandle file) {
   return IdentityOf(Handle(file));
 }
 

@@ -18,12 +18,12 @@ class Win32FileSystem final : public FileSystem {
 
   bool resolve(std::string_view path, std::string_view typedSpelling,
                PathText& absolutePath) override;
-  std::optional<FileIdentity> identify(const PathText& absolutePath) override;
+  std::optional<FileIdentity> identityOfPath(const PathText& absolutePath) override;
   OpenResult open(const PathText& absolutePath, FileAccess access,
                   bool createWhenMissing) override;
   bool lockForRewrite(FileHandle file) override;
 
-  std::optional<FileIdentity> identity(FileHandle file) override;
+  std::optional<FileIdentity> identityOfHandle(FileHandle file) override;
   std::optional<FileSize> length(FileHandle file) override;
   std::optional<std::size_t> readAt(FileHandle file, FileSize offset,
                                     std::span<std::uint8_t> into) override;

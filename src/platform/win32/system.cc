@@ -12,8 +12,8 @@
 #include "platform/win32/console.h"
 #include "platform/win32/file_system.h"
 #include "platform/system.h"
-#include "platform/win32/wide_text.h"
-#include "platform/win32/command_line.h"
+#include "platform/text/wide_text.h"
+#include "platform/text/windows_command_line.h"
 
 namespace bbneat {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/win32/wide_text.h"
+#include "platform/text/wide_text.h"
 
 namespace bbneat {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/posix/path.h"
+#include "platform/text/slash_path.h"
 
 namespace bbneat {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/win32/command_line.h"
+#include "platform/text/windows_command_line.h"
 
 namespace bbneat {
 

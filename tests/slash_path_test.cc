@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/posix/path.h"
+#include "platform/text/slash_path.h"
 
 namespace bbneat {
 namespace {
