@@ -214,6 +214,19 @@ class PipeServer {
   bool ready_ = false;
 };
 
+// Windows' own words for an error, as a reason shows them: without the full
+// stop and line end its messages end with.
+std::string WindowsWords(DWORD error) {
+  wchar_t message[256];
+  DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, error, 0, message, 256, nullptr);
+  std::wstring words(message, length);
+  while (!words.empty() && std::wstring_view(L". \r\n").find(words.back()) != std::wstring_view::npos) {
+    words.pop_back();
+  }
+  return Bytes(words);
+}
+
 std::wstring PipeName(const wchar_t* mode) {
   return std::wstring(L"bbneat-test-") + std::to_wstring(::GetCurrentProcessId()) + L"-" + mode;
 }
@@ -270,6 +283,41 @@ TEST_F(WindowsGuardTest, RefusesDisksAndReservedCharactersForWhatTheyAre) {
     expectFailure(runWith(L" " + c.path, std::wstring(kStatusAndReason)), c.status, c.reasonStart, c.path);
     EXPECT_EQ(NamesIn(dir.path()), std::vector<std::wstring>{L"history.dat"}) << Bytes(c.path);
   }
+}
+
+// A failure that escapes the trap is told whole on standard error, however
+// long its path. Another program's view of the screen file (a viewer that
+// maps it) keeps Windows from cutting it. A history without a day fails the
+// run with the file open and not yet cut: the usage screen tells that, and
+// the cut that the end of the program then makes fails with nowhere left
+// to show it.
+TEST_F(WindowsGuardTest, ALongEscapedFailureIsToldWhole) {
+  fs::path board = dir.path() / std::wstring(150, L'b');
+  fs::create_directory(board);
+  WriteFileBytes(board / "history.dat", "");
+  WriteFileBytes(board / "STATS.ANS", "yesterday's screen");
+  HANDLE file = ::CreateFileW((board / "STATS.ANS").c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  HANDLE mapping = ::CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  ::CloseHandle(file);
+  ASSERT_NE(mapping, nullptr);
+  const void* view = ::MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+  ::CloseHandle(mapping);
+  ASSERT_NE(view, nullptr);
+  WinRunOptions options;
+  options.commandTail = L" stats.ans";
+  options.directory = board;
+  WinProcessResult result = RunWindowsProgram(Program(), options);
+  ::UnmapViewOfFile(view);
+  ASSERT_TRUE(result.launched) << result.whyNotLaunched;
+  EXPECT_EQ(result.exitCode, 0u);
+  expectUsage(result, L" stats.ans");
+  std::string line = "bbneat: cannot empty " + Bytes(board.wstring()) + "\\STATS.ANS: " +
+                     WindowsWords(ERROR_USER_MAPPED_FILE) + "\r\n";
+  ASSERT_GT(line.size(), 128u) << "the path is long enough for a 128-byte line to cut it";
+  EXPECT_TRUE(result.standardError == line) << Visible(result.standardError);
+  EXPECT_EQ(ReadFileBytes(board / "STATS.ANS"), "yesterday's screen");
 }
 
 // Closing the console, logging off or shutting down while the screen file

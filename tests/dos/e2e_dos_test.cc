@@ -1144,6 +1144,40 @@ TEST_F(DosEndToEndTest, AnOutputThatCannotBeWrittenIsToldOnStandardError) {
   EXPECT_EQ(ReadFileBytes(dos / "OUT.TXT"), "");
 }
 
+// A failure that escapes the trap is told whole on standard error, however
+// long its path. The screen file is told from the history only before it
+// is first cut; a history without a day fails the run with the file still
+// uncut, the usage screen tells that, and the end of the program then finds
+// the file to begin with all of the history, with nowhere left to show it.
+// DOS's paths are short (DOSBox refuses 80 characters): 78 are enough for
+// the line to outgrow 128 bytes.
+TEST_F(DosEndToEndTest, ALongEscapedFailureIsToldWhole) {
+  DosSession dos;
+  std::string path = "C:";
+  fs::path held = dos.root();
+  for (const char* name :
+       {"BULLETIN.DIR", "RENEGADE.BBS", "MAPLEWRK.NET", "SCREENS.ANS", "NIGHTLY.RUN", "BULLETIN.ANS"}) {
+    path.append("\\").append(name);
+    held /= name;
+  }
+  ASSERT_EQ(path.size(), 78u);
+  const std::string history(44, 'h');
+  const std::string screen = history + "yesterday's screen";
+  WriteNewFile(dos / "DATA" / "history.dat", history);
+  WriteNewFile(held, screen);
+  dos.add(DosRun(" " + path).toFile());
+  std::vector<DosRunResult> runs = dos.start();
+  const std::string line = "bbneat: " + path + " holds the history (a view or a copy of it)";
+  ASSERT_GT(line.size(), 128u) << "the path is long enough for a 128-byte line to cut it";
+  EXPECT_TRUE(SameBytes(PlainText(kUsageLines), runs[0].output));
+  EXPECT_TRUE(ScreenShows(runs[0].screen, {{line.substr(0, 80)}, {line.substr(80)}}));
+  // The line's end: the cursor at the start of the next row.
+  EXPECT_EQ(runs[0].screen.row, 2);
+  EXPECT_EQ(runs[0].screen.column, 0);
+  EXPECT_EQ(ReadFileBytes(held), screen);
+  EXPECT_EQ(ReadFileBytes(dos / "DATA" / "history.dat"), history);
+}
+
 TEST_F(DosEndToEndTest, TheNullDeviceTakesTheScreen) {
   DosSession dos;
   dos.sampleHistoryIn("DATA");

@@ -18,25 +18,31 @@ struct PendingWrite {
 
 DWORD WINAPI WriteAll(void* argument) {
   PendingWrite& write = *static_cast<PendingWrite*>(argument);
-  std::string_view left = write.bytes;
-  while (!left.empty()) {
-    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left.size(), 1 << 20));
-    DWORD written = 0;
-    if (!::WriteFile(write.handle, left.data(), chunk, &written, nullptr)) {
-      write.error = ::GetLastError();
-      break;
-    }
-    if (written == 0) {
-      write.error = ERROR_DISK_FULL;  // a device that takes nothing stores nothing
-      break;
-    }
-    left.remove_prefix(written);
-  }
+  // The error alone tells the caller how it went: a refusal that Windows
+  // gives no reason for is not taken for a failure.
+  (void)WriteEveryByte(write.handle, write.bytes, write.error);
   write.done = write.error == ERROR_SUCCESS;
   return 0;
 }
 
 }  // namespace
+
+bool WriteEveryByte(HANDLE handle, std::string_view bytes, DWORD& error) {
+  while (!bytes.empty()) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
+    DWORD written = 0;
+    if (!::WriteFile(handle, bytes.data(), chunk, &written, nullptr)) {
+      error = ::GetLastError();
+      return false;
+    }
+    if (written == 0) {
+      error = ERROR_DISK_FULL;
+      return false;
+    }
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
 
 bool WriteWithin(HANDLE handle, std::string_view bytes, DWORD milliseconds, DWORD& error) {
   PendingWrite* write;

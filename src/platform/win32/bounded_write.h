@@ -1,6 +1,7 @@
-// A write to a handle that may keep it waiting for ever (a pipe whose
-// server never reads or never connects, a serial port with no peer), given
-// up after a bounded wait.
+// Writing every byte to a handle: at once, where the handle cannot keep the
+// write waiting (a disk file, the console), or given up after a bounded wait
+// where it can (a pipe whose server never reads or never connects, a serial
+// port with no peer).
 #pragma once
 
 #include <windows.h>
@@ -8,6 +9,12 @@
 #include <string_view>
 
 namespace bbneat {
+
+// WriteFile in chunks until every byte is written: it may take less than it
+// is given. False at the first refused write, with `error` telling why, or
+// at one that took nothing (ERROR_DISK_FULL: a full disk, or a device that
+// takes nothing, stores nothing).
+bool WriteEveryByte(HANDLE handle, std::string_view bytes, DWORD& error);
 
 // Writes every byte on a thread of its own and waits for it at most the
 // time given; then the write is cancelled (CancelSynchronousIo) and false

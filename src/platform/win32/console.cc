@@ -6,6 +6,7 @@
 
 #include "common/ascii_text.h"
 #include "platform/text/wide_text.h"
+#include "platform/win32/bounded_write.h"
 #include "platform/win32/file_identity.h"
 
 namespace bbneat {
@@ -18,15 +19,10 @@ bool IsConsole(HANDLE handle) {
   return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode);
 }
 
-// WriteFile and WriteConsoleW may both take less than they are given.
+// Why a write failed is nowhere told: the console's failure has its own words.
 bool WriteAllBytes(HANDLE handle, std::string_view bytes) {
-  while (!bytes.empty()) {
-    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
-    DWORD written = 0;
-    if (!::WriteFile(handle, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
-    bytes.remove_prefix(written);
-  }
-  return true;
+  DWORD error;
+  return WriteEveryByte(handle, bytes, error);
 }
 
 bool IsDiskFile(HANDLE handle) {
@@ -50,6 +46,7 @@ bool Reaches(DWORD standardHandle, const KnownFile& file) {
   }
 }
 
+// WriteConsoleW, as WriteFile, may take less than it is given.
 bool WriteAllText(HANDLE console, std::u16string_view text) {
   while (!text.empty()) {
     DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size(), 8192));

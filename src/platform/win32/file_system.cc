@@ -269,20 +269,11 @@ void Win32FileSystem::holdTerminationUntilClosed(FileHandle file) {
 
 bool Win32FileSystem::write(FileHandle file, std::string_view bytes) {
   HANDLE handle = Handle(file);
+  DWORD error = ERROR_SUCCESS;
   if (::GetFileType(handle) != FILE_TYPE_DISK) {
-    DWORD error = ERROR_SUCCESS;
     return WriteWithin(handle, bytes, kLongestDeviceWriteMilliseconds, error) || failed(error);
   }
-  while (!bytes.empty()) {
-    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
-    DWORD written = 0;
-    if (!::WriteFile(handle, bytes.data(), chunk, &written, nullptr)) {
-      return failed(::GetLastError());
-    }
-    if (written == 0) return failed(ERROR_DISK_FULL);  // a full disk stores nothing
-    bytes.remove_prefix(written);
-  }
-  return true;
+  return WriteEveryByte(handle, bytes, error) || failed(error);
 }
 
 bool Win32FileSystem::cutTo(FileHandle file, FileSize length) {
