@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/file_system.h"
+#include "common/system_error.h"
 
 namespace bbneat {
 

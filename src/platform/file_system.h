@@ -11,13 +11,10 @@
 #include <string_view>
 
 #include "common/fixed_text.h"
+#include "common/system_error.h"
 #include "platform/file_identity.h"
 
 namespace bbneat {
-
-// The system's code for why a call failed, as the file system gives it;
-// 0 when the system said nothing.
-using SystemError = std::uint32_t;
 
 // An open file, as the file system numbers it; the core only hands it back.
 struct FileHandle {
