@@ -18,10 +18,7 @@ struct PendingWrite {
 
 DWORD WINAPI WriteAll(void* argument) {
   PendingWrite& write = *static_cast<PendingWrite*>(argument);
-  // The error alone tells the caller how it went: a refusal that Windows
-  // gives no reason for is not taken for a failure.
-  (void)WriteEveryByte(write.handle, write.bytes, write.error);
-  write.done = write.error == ERROR_SUCCESS;
+  write.done = WriteEveryByte(write.handle, write.bytes, write.error);
   return 0;
 }
 
@@ -32,7 +29,9 @@ bool WriteEveryByte(HANDLE handle, std::string_view bytes, DWORD& error) {
     DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
     DWORD written = 0;
     if (!::WriteFile(handle, bytes.data(), chunk, &written, nullptr)) {
+      // A refusal is one, whether or not Windows gives a reason.
       error = ::GetLastError();
+      if (error == ERROR_SUCCESS) error = ERROR_WRITE_FAULT;
       return false;
     }
     if (written == 0) {

@@ -11,9 +11,10 @@
 namespace bbneat {
 
 // WriteFile in chunks until every byte is written: it may take less than it
-// is given. False at the first refused write, with `error` telling why, or
-// at one that took nothing (ERROR_DISK_FULL: a full disk, or a device that
-// takes nothing, stores nothing).
+// is given. False at the first refused write, with `error` telling why
+// (ERROR_WRITE_FAULT where Windows does not say), or at one that took
+// nothing (ERROR_DISK_FULL: a full disk, or a device that takes nothing,
+// stores nothing).
 bool WriteEveryByte(HANDLE handle, std::string_view bytes, DWORD& error);
 
 // Writes every byte on a thread of its own and waits for it at most the

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "common/ascii_text.h"
-#include "platform/win32/bounded_write.h"
+#include "platform/text/wide_text.h"
 #include "platform/text/windows_command_line.h"
+#include "platform/win32/bounded_write.h"
 #include "platform/win32/file_identity.h"
 #include "platform/win32/handle_kind.h"
-#include "platform/text/wide_text.h"
 
 namespace bbneat {
 namespace {
