@@ -43,8 +43,8 @@ Named NameTheRunsFiles(FileSystem& files, const Invocation& invocation, RunState
   return named;
 }
 
-// Keeps the console's text out of a file that standard output or error is,
-// where that file is the history or the screen file named: the sysop's
+// Keeps the console's text out of a file that standard output is, where
+// that file is the history or the screen file named: the sysop's
 // ">>history.dat" would otherwise put the text of the usage screen, the
 // help or the version into the board's history. Done before the first byte
 // of any of them, with what the names reach now; the files' own handles
