@@ -1073,12 +1073,13 @@ TEST_F(DosEndToEndTest, TheEventBatchLogsADatedLineAndWhatBbneatSaidAndEndsWithI
     }
     // What each run adds: the date (FreeCOM's DATE, fed an empty line, or
     // the listing of the file just written in DOSBox, whose shell has no
-    // DATE), then what BBNEAT printed, or the shell's word that there is no
-    // such program and the batch's own line.
+    // DATE; its hours before ten take one digit), then what BBNEAT printed,
+    // or the shell's word that there is no such program and the batch's
+    // own line.
     std::string date = "(" + Literally(dayBefore) + "|" + Literally(dayAfter) + ")";
     std::string dated =
         dosbox ? "Directory of C:\\\\RG\\\\\\.\r\nBBNIGHT  TXT +2 " + date +
-                     " [0-9]{2}:[0-9]{2}\r\n +1 File\\(s\\) +2 Bytes\\.\r\n +0 Dir\\(s\\) +[0-9,]+ Bytes free\\.\r\n"
+                     " +[0-9]{1,2}:[0-9]{2}\r\n +1 File\\(s\\) +2 Bytes\\.\r\n +0 Dir\\(s\\) +[0-9,]+ Bytes free\\.\r\n"
                : "Current date is [A-Z][a-z]{2} " + date + "\r\nEnter new date \\(mm-dd-\\[cc\\]yy\\): \r\n";
     std::string printed = night.program ? Literally(PlainText(said))
                           : dosbox      ? Literally("Illegal command: BBNEAT.\r\n" + notRun + "\r\n")
