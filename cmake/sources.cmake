@@ -3,6 +3,7 @@
 # systems, cmake/dos.cmake for DOS), so a file added to the core cannot be
 # left out of one of them.
 set(BBNEAT_CORE_SOURCES
+  src/gate/gate.cc
   src/history/history_reader.cc
   src/history/history_record.cc
   src/main/argument.cc

@@ -28,6 +28,7 @@
 #include "fuzz_check.h"
 #include "history/history_reader.h"
 #include "main/argument.h"
+#include "gate/gate.h"
 #include "main/screen_file.h"
 #include "platform/posix/file_system.h"
 
@@ -41,8 +42,8 @@ class RecordingFileSystem final : public FileSystem {
   explicit RecordingFileSystem(FileSystem& real) : real_(real) {}
   SystemError lastError() override { return real_.lastError(); }
   void describe(SystemError error, SystemWords& into) override { real_.describe(error, into); }
-  bool resolve(std::string_view path, std::string_view typedSpelling,
-               PathText& absolutePath) override {
+  ResolveStatus resolve(std::string_view path, std::string_view typedSpelling,
+                        PathText& absolutePath) override {
     return real_.resolve(path, typedSpelling, absolutePath);
   }
   std::optional<FileIdentity> identityOfPath(const PathText& absolutePath) override {
@@ -55,13 +56,19 @@ class RecordingFileSystem final : public FileSystem {
   }
   bool lockForRewrite(FileHandle) override { return UsedHandle(), false; }
 
-  // Every open is refused, so the run never holds a handle to use.
-  std::optional<FileIdentity> identityOfHandle(FileHandle) override {
-    return UsedHandle(), std::nullopt;
+  // Every open is refused, so the run holds no handle of this file
+  // system's to use; the gate asks after the history, which the real one
+  // holds open.
+  std::optional<FileIdentity> identityOfHandle(FileHandle file) override {
+    return real_.identityOfHandle(file);
   }
+  bool pathOfHandle(FileHandle, PathText&) override { return UsedHandle(), false; }
   std::optional<FileSize> length(FileHandle) override { return UsedHandle(), std::nullopt; }
   std::optional<std::size_t> readAt(FileHandle, FileSize, std::span<std::uint8_t>) override {
     return UsedHandle(), std::nullopt;
+  }
+  StartOfPath readStartOf(const PathText& absolutePath, std::span<std::uint8_t> into) override {
+    return real_.readStartOf(absolutePath, into);
   }
   void holdTerminationUntilClosed(FileHandle) override { UsedHandle(); }
   bool write(FileHandle, std::string_view) override { return UsedHandle(), false; }
@@ -171,8 +178,9 @@ void CheckOpenedPath(const std::string& opened, std::string_view outputPath) {
   Require(SameIgnoringCase(opened, LexicalTarget(WithoutTrailingBlanks(outputPath))),
           "resolving changes nothing but the letter case of names that exist");
   PathText again;
-  Require(board->files.resolve(opened, opened, again) && again == opened,
+  Require(board->files.resolve(opened, opened, again) == ResolveStatus::resolved && again == opened,
           "a resolved path resolves to itself");
+  Require(!HasTheHistorysName(opened), "no file of the history's name is opened");
 }
 
 }  // namespace
@@ -204,10 +212,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "nothing but letter case changes in the path");
 
   fuzz::RecordingFileSystem files(fuzz::board->files);
-  KnownFile screen;
-  Step resolved = ResolveScreenPath(files, outputPath, typed, screen.path);
-  bool refused = !OpenScreenFile(files, resolved, fuzz::board->history->heldFile(),
-                                 fuzz::board->history->bytesRead(), screen);
+  GuardedFile screen;
+  Gate gate(files, fuzz::board->history->guarded(), screen);
+  Step resolved = ResolveScreenPath(files, outputPath, typed, screen.known.path);
+  bool refused = !OpenScreenFile(files, gate, resolved, screen);
   Require(refused, "every open is refused here, so the run fails");
   Require(files.opened.size() <= 1, "the screen file is opened at most once");
   if (fuzz::IsRefusedName(outputPath)) {

@@ -62,9 +62,10 @@ class FuzzedFileSystem final : public FileSystem {
   SystemError lastError() override { return 0; }
   void describe(SystemError, SystemWords&) override {}
 
-  bool resolve(std::string_view path, std::string_view, PathText& absolutePath) override {
+  ResolveStatus resolve(std::string_view path, std::string_view, PathText& absolutePath) override {
     absolutePath.clear();
-    return absolutePath.append("/data/") && absolutePath.append(path);
+    bool fits = absolutePath.append("/data/") && absolutePath.append(path);
+    return fits ? ResolveStatus::resolved : ResolveStatus::refused;
   }
   std::optional<FileIdentity> identityOfPath(const PathText&) override { return kIdentity; }
   OpenResult open(const PathText& absolutePath, FileAccess access, bool) override {
@@ -83,9 +84,17 @@ class FuzzedFileSystem final : public FileSystem {
     RequireOpen(file);
     return kIdentity;
   }
+  bool pathOfHandle(FileHandle file, PathText& path) override {
+    RequireOpen(file);
+    return path.assign("/data/history.dat");
+  }
   std::optional<FileSize> length(FileHandle file) override {
     RequireOpen(file);
     return history_.length;
+  }
+  StartOfPath readStartOf(const PathText&, std::span<std::uint8_t>) override {
+    Require(false, "the history is read through its handle alone");
+    return {};
   }
   std::optional<std::size_t> readAt(FileHandle file, FileSize offset,
                                     std::span<std::uint8_t> into) override {

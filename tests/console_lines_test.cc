@@ -2,6 +2,7 @@
 
 #include "main/console_lines.h"
 #include "common/run_failure.h"
+#include "support/fake_lines.h"
 #include "support/fake_platform.h"
 
 namespace bbneat {
@@ -13,8 +14,9 @@ TEST(ConsoleLinesTest, MovesATextThatWouldPassColumn80ToTheNextLine) {
     bool movesToNextLine;
   };
   for (Case c : {Case{1, false}, Case{68, false}, Case{69, true}, Case{126, true}}) {
-    testing::FakeConsole console;
-    ConsoleLines lines(console);
+    testing::FakeLines fake;
+    testing::FakeConsole& console = fake.console;
+    ConsoleLines& lines = fake.lines;
     std::string path(c.pathLength, 'P');
     EXPECT_TRUE(lines.write("Outputting: "));
     EXPECT_TRUE(lines.write(path));
@@ -26,8 +28,9 @@ TEST(ConsoleLinesTest, MovesATextThatWouldPassColumn80ToTheNextLine) {
 }
 
 TEST(ConsoleLinesTest, NeverMovesATextThatStartsALine) {
-  testing::FakeConsole console;
-  ConsoleLines lines(console);
+  testing::FakeLines fake;
+  testing::FakeConsole& console = fake.console;
+  ConsoleLines& lines = fake.lines;
   std::string longText(100, 'x');
   EXPECT_TRUE(lines.write(longText));
   EXPECT_TRUE(lines.endLine());
@@ -36,8 +39,9 @@ TEST(ConsoleLinesTest, NeverMovesATextThatStartsALine) {
 }
 
 TEST(ConsoleLinesTest, CountsColumnsAfterAWrappedText) {
-  testing::FakeConsole console;
-  ConsoleLines lines(console);
+  testing::FakeLines fake;
+  testing::FakeConsole& console = fake.console;
+  ConsoleLines& lines = fake.lines;
   EXPECT_TRUE(lines.write(std::string(100, 'x')));  // wraps: 20 columns used on its second line
   EXPECT_TRUE(lines.write(std::string(60, 'y')));   // fills that line exactly
   EXPECT_TRUE(lines.write(std::string(20, 'z')));
@@ -54,8 +58,9 @@ TEST(ConsoleLinesTest, TakesTheColumnFromTheConsoleWhenItKeepsOne) {
   // The text written so far is 10 columns; the console knows where its cursor is.
   for (Case c : {Case{std::nullopt, false}, Case{10, false}, Case{75, true}, Case{0, false},
                  Case{80, true}}) {
-    testing::FakeConsole console;
-    ConsoleLines lines(console);
+    testing::FakeLines fake;
+    testing::FakeConsole& console = fake.console;
+    ConsoleLines& lines = fake.lines;
     EXPECT_TRUE(lines.write(std::string(10, 'x')));
     console.reportedColumn = c.reportedColumn;
     EXPECT_TRUE(lines.write("sixsix"));
@@ -66,9 +71,10 @@ TEST(ConsoleLinesTest, TakesTheColumnFromTheConsoleWhenItKeepsOne) {
 }
 
 TEST(ConsoleLinesTest, FailsTheRunWhenTheConsoleRefusesText) {
-  testing::FakeConsole console;
+  testing::FakeLines fake;
+  testing::FakeConsole& console = fake.console;
   console.refuseWrites = true;
-  ConsoleLines lines(console);
+  ConsoleLines& lines = fake.lines;
   EXPECT_FALSE(lines.write("x"));
   EXPECT_FALSE(lines.endLine());
 }

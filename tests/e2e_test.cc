@@ -1025,11 +1025,25 @@ TEST_F(EndToEndSwitchesTest, TheReasonLineNamesThePathAndTheSystemsWords) {
     EXPECT_EQ(reasonLine(unknown), c.reason) << c.switches;
     EXPECT_TRUE(NamesIn(dir.path()) == std::vector<std::string>{"history.dat"}) << c.switches;
   }
-  // The history's own failure, in the plain form it takes when redirected.
+  // The history's own failure, in the plain form it takes when redirected
+  // to a log. An empty log cannot be told from a view of an empty history:
+  // there the text is left out.
   WriteFileBytes(dir / "history.dat", "");
-  ProcessResult empty = runWith("/R", {"stats.ans"}, Output::file);
+  ProcessResult empty = runWith("/R", {"stats.ans"}, Output::pipe);
   EXPECT_TRUE(SameBytes(kUsageText + "Reason: " + d + "/history.dat holds no complete day\r\n",
                         empty.standardOutput));
+  WriteFileBytes(dir / "LOG.TXT", "last night\r\n");
+  RunOptions logged;
+  logged.arguments = {"stats.ans"};
+  logged.directory = dir.path();
+  logged.environment = {"BBNEAT=/R"};
+  logged.outputTo = Redirection{dir / "LOG.TXT", /*append=*/true};
+  ProcessResult appended = RunProgram(BBNEAT_BINARY, logged);
+  EXPECT_TRUE(SameBytes("last night\r\n" + kUsageText + "Reason: " + d +
+                            "/history.dat holds no complete day\r\n",
+                        ReadFileBytes(dir / "LOG.TXT")));
+  EXPECT_EQ(runWith("/R", {"stats.ans"}, Output::file).standardOutput, "")
+      << "an empty log beside an empty history";
 }
 
 // The reason line reaches a terminal, cron's mail and the event log: bytes
@@ -1142,7 +1156,7 @@ TEST_F(EndToEndPermissionTest, AReadOnlyScreenFileIsTheScreenFilesFailureWithIts
 // here the kernel's overlay after the board's write has copied the history
 // up, its merged view showing the lower file's number and the upper layer
 // its own. Run from either side naming the other, the history is never
-// written.
+// written: its name alone refuses it.
 TEST_F(EndToEndTest, TheHistoryCopiedUpInAnOverlayIsNeverWritten) {
   struct Case {
     const char* label;
@@ -1164,8 +1178,7 @@ TEST_F(EndToEndTest, TheHistoryCopiedUpInAnOverlayIsNeverWritten) {
     ProcessResult result = RunProgram(BBNEAT_BINARY, options);
     if (!result.launched) GTEST_SKIP() << result.whyNotLaunched;
     EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_NE(result.standardOutput.find("holds the history (a view or a copy of it)"),
-              std::string::npos)
+    EXPECT_NE(result.standardOutput.find("has the name of a history file"), std::string::npos)
         << Visible(result.standardOutput);
     EXPECT_TRUE(ReadFileBytes(board / "upper" / "history.dat") == HistoryOf(365, SampleDay()));
     // Nor does the usage screen reach it, sent there by the other side's

@@ -30,9 +30,7 @@ TEST(HistoryReaderTest, ReadsOnlyTheLastCompleteRecord) {
   for (const std::string& entry : fs.log) {
     if (entry.starts_with("read")) reads.push_back(entry);
   }
-  // The first record too, by which the screen file is told from the history.
-  EXPECT_EQ(reads, (std::vector<std::string>{"read /data/history.dat 0 45",
-                                             "read /data/history.dat 90 45"}));
+  EXPECT_EQ(reads, (std::vector<std::string>{"read /data/history.dat 90 45"}));
   EXPECT_EQ(fs.openHandles(), 0);
 }
 
@@ -44,7 +42,6 @@ TEST(HistoryReaderTest, AsksOnlyToReadTheHistoryAndReadsOneThatMayOnlyBeRead) {
   EXPECT_EQ(Succeeded(reader.readLatestDay()).callers, 23);
   Succeeded(reader.close());
   EXPECT_EQ(fs.log, (std::vector<std::string>{"open /data/history.dat readOnly",
-                                              "read /data/history.dat 0 45",  // the first record
                                               "read /data/history.dat 0 45",  // the latest
                                               "close /data/history.dat"}));
 }

@@ -5,14 +5,16 @@
 #include <string>
 
 #include "main/messages.h"
+#include "support/fake_lines.h"
 #include "support/fake_platform.h"
 
 namespace bbneat {
 namespace {
 
 TEST(MessagesTest, BannerShowsTheOutputPathAsTyped) {
-  testing::FakeConsole console;
-  ConsoleLines lines(console);
+  testing::FakeLines fake;
+  testing::FakeConsole& console = fake.console;
+  ConsoleLines& lines = fake.lines;
   EXPECT_TRUE(ShowBanner(lines, "STATS.ANS  "));
   EXPECT_EQ(console.transcript,
             "{colour 1}BB-NeAT_TaLLY\r\n"
@@ -31,8 +33,9 @@ TEST(MessagesTest, ContactLineNamesBoardTelephoneAndNodeIn37Characters) {
 }
 
 TEST(MessagesTest, UsageScreenClearsAndShowsThreeLines) {
-  testing::FakeConsole console;
-  ConsoleLines lines(console);
+  testing::FakeLines fake;
+  testing::FakeConsole& console = fake.console;
+  ConsoleLines& lines = fake.lines;
   EXPECT_TRUE(ShowUsage(lines));
   EXPECT_EQ(console.transcript,
             "{clear}"
@@ -43,8 +46,9 @@ TEST(MessagesTest, UsageScreenClearsAndShowsThreeLines) {
 
 // Under DOS a line of 80 characters leaves TYPE an empty one behind it.
 TEST(MessagesTest, HelpFitsSeventyNineColumnsAndEndsWithTheManual) {
-  testing::FakeConsole console;
-  ConsoleLines lines(console);
+  testing::FakeLines fake;
+  testing::FakeConsole& console = fake.console;
+  ConsoleLines& lines = fake.lines;
   EXPECT_TRUE(ShowHelp(lines, "man bbneat"));
   EXPECT_EQ(console.transcript.find('{'), std::string::npos) << "no clearing, no colour";
   EXPECT_TRUE(console.transcript.starts_with("Usage: bbneat X:\\path\\output_filename\r\n"));
@@ -62,8 +66,9 @@ TEST(MessagesTest, HelpFitsSeventyNineColumnsAndEndsWithTheManual) {
 }
 
 TEST(MessagesTest, VersionIsTheProgramsNameAndVersion) {
-  testing::FakeConsole console;
-  ConsoleLines lines(console);
+  testing::FakeLines fake;
+  testing::FakeConsole& console = fake.console;
+  ConsoleLines& lines = fake.lines;
   EXPECT_TRUE(ShowVersion(lines));
   EXPECT_TRUE(std::regex_match(console.transcript, std::regex("bbneat [0-9]+\\.[0-9]+\\.[0-9]+\r\n")))
       << console.transcript;
@@ -72,9 +77,10 @@ TEST(MessagesTest, VersionIsTheProgramsNameAndVersion) {
 // Where the console keeps lines short (DOS), a long reason is cut to fit.
 TEST(MessagesTest, TheReasonLineIsCutWhereTheConsoleKeepsLinesShort) {
   for (std::optional<std::size_t> limit : {std::optional<std::size_t>{}, std::optional<std::size_t>{79}}) {
-    testing::FakeConsole console;
+    testing::FakeLines fake;
+    testing::FakeConsole& console = fake.console;
     console.lineLimit = limit;
-    ConsoleLines lines(console);
+    ConsoleLines& lines = fake.lines;
     FailureText reason;
     reason.append("Reason: ");
     reason.append(std::string(100, 'x'));

@@ -1,11 +1,15 @@
 // The POSIX file system on a real directory: which of the names that differ
 // only in letter case a typed path reaches, and the descriptors its files
 // get.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,10 +56,74 @@ TEST(PosixFileSystemTest, ANameAsTypedWinsOverItsCaseTwins) {
     std::string base = dir.path().string() + "/";
     PosixFileSystem files;
     PathText resolved;
-    ASSERT_TRUE(files.resolve(base + Upper(c.typed),
-                              base + c.typed, resolved))
+    ASSERT_EQ(files.resolve(base + Upper(c.typed), base + c.typed, resolved),
+              ResolveStatus::resolved)
         << c.typed;
     EXPECT_EQ(resolved.view(), base + c.resolved) << c.typed << " among " << c.files.size();
+  }
+}
+
+// Runs `body` in a child process and gives its exit status: for what must
+// not touch the test program's own descriptors or limits.
+int InAChild(const std::function<int()>& body) {
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(body());
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// A directory whose names cannot be read for want of a descriptor tells
+// nothing of which spelling exists: the resolve fails rather than give the
+// name the run would make beside a twin in another case.
+TEST(PosixFileSystemTest, ADirectoryThatCannotBeSearchedFailsTheLookUp) {
+  TemporaryDirectory dir;
+  WriteFileBytes(dir / "Neat.ans", "old");
+  std::string base = dir.path().string() + "/";
+  int status = InAChild([&] {
+    PosixFileSystem files;
+    PathText resolved;
+    // No descriptor left for the listing; the names as given need none.
+    struct rlimit none = {3, 3};
+    if (::setrlimit(RLIMIT_NOFILE, &none) != 0) return 3;
+    ResolveStatus found = files.resolve(base + "NEAT.ANS", base + "NEAT.ANS", resolved);
+    if (found != ResolveStatus::lookUpFailed) return 1;
+    return files.lastError() == EMFILE ? 0 : 2;
+  });
+  EXPECT_EQ(status, 0) << (status == 1 ? "resolved as if the name were new" : "another error");
+}
+
+// What the gate reads: a file opened for writing alone is read through an
+// opening of its own, and the start of a path is read only where a regular
+// file is there.
+TEST(PosixFileSystemTest, ReadsAFileOpenedForWritingAloneAndOnlyRegularFilesByPath) {
+  TemporaryDirectory dir;
+  WriteFileBytes(dir / "history.dat", "days");
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  PosixFileSystem files;
+  int writeOnly = ::open((dir / "history.dat").c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(writeOnly, 0);
+  std::uint8_t bytes[8] = {};
+  std::optional<std::size_t> got = files.readAt(FileHandle{writeOnly}, 0, bytes);
+  ::close(writeOnly);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), *got), "days");
+
+  struct Case {
+    std::string name;
+    StartOfPath::Found found;
+    std::string bytes;
+  };
+  for (const Case& c : {Case{"history.dat", StartOfPath::Found::bytes, "days"},
+                        Case{"missing", StartOfPath::Found::noFile, ""},
+                        Case{"missing/below", StartOfPath::Found::noFile, ""},
+                        Case{"pipe", StartOfPath::Found::noFile, ""}}) {
+    PathText path;
+    path.assign((dir / c.name).string());
+    std::uint8_t start[8] = {};
+    StartOfPath read = files.readStartOf(path, start);
+    EXPECT_EQ(read.found, c.found) << c.name;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(start), read.length), c.bytes) << c.name;
   }
 }
 

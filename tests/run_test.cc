@@ -29,6 +29,12 @@ const std::string kUsage =
 
 Invocation Invoked(std::string_view raw) { return {raw, raw.size() > kLongestCommandLine}; }
 
+Invocation WithSwitches(std::string_view raw, std::string_view switches) {
+  Invocation invocation = Invoked(raw);
+  invocation.switches = switches;
+  return invocation;
+}
+
 // A board of its own for one case of a table: its console, its file system
 // and a run on them.
 // What of the console's transcript is text: without its clearing and colours.
@@ -87,16 +93,18 @@ TEST_F(RunTest, KeepsTheOrderOfItsSteps) {
   std::vector<std::string> steps;
   for (const std::string& entry : fs.log) steps.push_back(entry.substr(0, entry.rfind(' ')));
   EXPECT_EQ(steps, (std::vector<std::string>{
-                       "open /data/history.dat",      // history first
-                       "read /data/history.dat 0",    //   its first record, to know it by
-                       "open /data/STATS.ANS",        // then the screen file
-                       "create",                      //   which was missing
-                       "lock",                        //   one run at a time rewrites it
+                       "open /data/history.dat",        // history first
+                       "open /data/STATS.ANS",          // then the screen file
+                       "create",                        //   which was missing
+                       "lock",                          //   one run at a time rewrites it
                        "read /data/history.dat 16380",  // the latest record
-                       "close",                       // history closed before any write
-                       "hold",                        // no ending until the screen is whole
+                       "read /data/STATS.ANS 0",        // the gate: what the screen file holds,
+                       "read /data/history.dat 0",      //   and the history, through its handle
+                       "look /data/history.dat",        //   and at its path, at that moment
+                       "hold",                          // no ending until the screen is whole
                        "cut /data/STATS.ANS",
-                       "write /data/STATS.ANS",       // the whole screen at once
+                       "close",                         // history closed before any byte
+                       "write /data/STATS.ANS",         // the whole screen at once
                        "close",
                    }));
 }
@@ -173,7 +181,7 @@ TEST_F(RunTest, AFailedCloseOfEitherFileShowsUsage) {
   }
 }
 
-TEST_F(RunTest, AFailureWhileClosingAfterTheUsageScreenEscapesTheTrap) {
+TEST_F(RunTest, AFailedCloseAfterAFailedRunIsToldOnStandardError) {
   fs.addFile(kHistory, "");
   fs.failingCloses.insert(kScreen);  // the run fails at the read; the end closes the screen file
   run("stats.ans");
@@ -197,12 +205,21 @@ TEST_F(RunTest, ALongEscapedFailureIsToldWhole) {
   EXPECT_EQ(console.escapedFailures, told);
 }
 
-TEST_F(RunTest, AConsoleThatCannotBeClearedStopsTheRunBeforeAnyFile) {
+// A terminal that hangs (stopped by XOFF while the text goes to a log)
+// cannot be cleared: the board's files are the point of the run, and its
+// text still goes where it can.
+TEST_F(RunTest, AConsoleThatCannotBeClearedStillWritesTheScreen) {
+  addSampleHistory();
   console.refuseClear = true;
-  run("stats.ans");
-  EXPECT_EQ(console.transcript, "");
+  EXPECT_EQ(RunBbneat(console, fs, WithSwitches("stats.ans", "/E")), 4);
+  EXPECT_TRUE(SameBytes(testing::ExpectedSampleScreen(), fs.bytesOf(kScreen)));
+  EXPECT_NE(console.transcript.find("Outputting: STATS.ANS"), std::string::npos);
   EXPECT_EQ(console.escapedFailures, "bbneat: cannot write to the console\n");
-  EXPECT_TRUE(fs.log.empty());
+  // A failing run still shows its usage screen, the clearing not asked again.
+  Board failing;
+  failing.console.refuseClear = true;
+  failing.run(Invoked(""));
+  EXPECT_EQ("{clear}" + failing.console.transcript, kUsage);
 }
 
 // Whatever the console does, the files are settled as the run left them:
@@ -236,39 +253,39 @@ TEST_F(RunTest, AConsoleThatRefusesTheBannerLeavesTheScreenWritten) {
 }
 
 // Standard error on one of the run's files (a sysop's "2>>history.dat", or
-// a view of the screen file): the last word of an escaped failure is kept
-// out of it, asked of the files as the run knows them when the line is due,
-// and told on any other standard error.
+// a view of the history or the screen file that shows another path and
+// identity): the last word of an escaped failure is kept out of it, the
+// gate asked when the line is due, and told on any other standard error.
 TEST_F(RunTest, AnEscapedFailureIsKeptOutOfTheRunsFiles) {
   struct Case {
     const char* label;
-    std::optional<std::string> errorPath;
-    bool errorIsHistoryByIdentity;
-    bool errorIsScreenByIdentity;
+    std::string errorPath;
     bool told;
   };
   const Case cases[] = {
-      {"the history, by its identity", std::nullopt, true, false, false},
-      {"the history, by its path", kHistory, false, false, false},
-      {"the screen file, by its identity", std::nullopt, false, true, false},
-      {"the screen file, by its path", kScreen, false, false, false},
-      {"another file", "/data/LOG.TXT", false, false, true},
+      {"the history", kHistory, false},
+      {"the screen file", kScreen, false},
+      {"a view of the history", "/data/VIEW.DAT", false},
+      {"a view of the screen file", "/data/VIEW.ANS", false},
+      {"another file", "/data/LOG.TXT", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     Board fresh;
-    std::string history = testing::HistoryOf(2, testing::SampleDay());
+    std::string history = testing::HistoryOf(365, testing::SampleDay());
     fresh.fs.addFile(kHistory, history);
     fresh.fs.addFile(kScreen, "yesterday's screen");
-    fresh.console.errorPath = c.errorPath;
-    if (c.errorIsHistoryByIdentity) fresh.console.errorIdentity = fresh.fs.files.at(kHistory)->identity;
-    if (c.errorIsScreenByIdentity) fresh.console.errorIdentity = fresh.fs.files.at(kScreen)->identity;
+    fresh.fs.addView("/data/VIEW.DAT", kHistory, FileIdentity{7, 77});
+    fresh.fs.addView("/data/VIEW.ANS", kScreen, FileIdentity{8, 88});
+    fresh.console.sendTo(StandardStream::error, fresh.fs, c.errorPath);
     fresh.console.refuseWrites = true;  // the banner and the usage screen fail: the failure escapes
     fresh.run(Invoked("stats.ans"));
     EXPECT_EQ(fresh.console.escapedFailures, c.told ? "bbneat: cannot write to the console\n" : "");
-    ASSERT_FALSE(fresh.console.errorAskedOf.empty());
-    EXPECT_EQ(fresh.console.errorAskedOf.back().escapedLength, 0u) << "asked after the line";
+    ASSERT_FALSE(fresh.console.asked.empty());
+    EXPECT_EQ(fresh.console.asked.back().stream, StandardStream::error);
+    EXPECT_EQ(fresh.console.asked.back().escapedLength, 0u) << "asked after the line";
     EXPECT_EQ(fresh.fs.bytesOf(kHistory), history);
+    EXPECT_TRUE(SameBytes(testing::ExpectedSampleScreen(), fresh.fs.bytesOf(kScreen)));
   }
 }
 
@@ -285,35 +302,6 @@ TEST_F(RunTest, AnOutputNameSwappedForTheHistoryAfterItsCheckIsReleasedUntouched
   EXPECT_EQ(fs.bytesOf(kHistory), history);
   EXPECT_FALSE(historyWasWritten());
   EXPECT_EQ(fs.openHandles(), 0);
-}
-
-// A sysop's ">>history.dat" makes the console's output the history: the
-// run tells the console to keep its text out of that file, whether the
-// history could be used or not.
-TEST_F(RunTest, KeepsTheConsolesTextOutOfTheHistory) {
-  for (const std::string& history : {testing::HistoryOf(2, testing::SampleDay()), std::string()}) {
-    Board fresh;
-    fresh.fs.addFile(kHistory, history);
-    fresh.console.outputIdentity = fresh.fs.files.at(kHistory)->identity;
-    fresh.run(Invoked("stats.ans"));
-    ASSERT_FALSE(fresh.console.keptOutOf.empty());
-    EXPECT_EQ(fresh.console.keptOutOf.front().identity, fresh.console.outputIdentity);
-    EXPECT_EQ(fresh.console.keptOutOf.front().transcriptLength, 0u) << "kept out too late";
-    EXPECT_EQ(TextOf(fresh.console.transcript), "") << "text reached the history";
-    EXPECT_EQ(fresh.fs.bytesOf(kHistory), history);
-  }
-  fs.refusedPaths.insert(kHistory);  // it cannot be opened, yet it is known
-  fs.addFile(kHistory, "");
-  console.outputPath = kHistory;
-  run("stats.ans");
-  ASSERT_FALSE(console.keptOutOf.empty());
-  EXPECT_EQ(console.keptOutOf.back().identity, fs.files.at(kHistory)->identity);
-}
-
-Invocation WithSwitches(std::string_view raw, std::string_view switches) {
-  Invocation invocation = Invoked(raw);
-  invocation.switches = switches;
-  return invocation;
 }
 
 // With /E the exit status tells which part failed; without it, 0 always.
@@ -356,6 +344,16 @@ TEST_F(RunTest, TheExitStatusTellsTheOutcomeOnlyWhenAsked) {
          sample(fs, console);
          console.refuseWrites = true;
        }, 4},
+      {"a console that cannot be cleared", "stats.ans",
+       [&](testing::FakeFileSystem& fs, testing::FakeConsole& console) {
+         sample(fs, console);
+         console.refuseClear = true;
+       }, 4},
+      {"a history failure on a console that cannot be cleared", "stats.ans",
+       [](testing::FakeFileSystem& fs, testing::FakeConsole& console) {
+         fs.addFile(kHistory, "");
+         console.refuseClear = true;
+       }, 2},  // the run's own failure comes first
       {"a history failure, then a console that refuses the usage screen", "stats.ans",
        [](testing::FakeFileSystem& fs, testing::FakeConsole& console) {
          fs.addFile(kHistory, "");
@@ -375,11 +373,18 @@ TEST_F(RunTest, TheExitStatusTellsTheOutcomeOnlyWhenAsked) {
 TEST_F(RunTest, AnUnknownSwitchIsAUsageErrorWhateverElseIsSet) {
   addSampleHistory();
   std::string history = fs.bytesOf(kHistory);
-  for (std::string_view switches : {"/Q", "/E /Q", "/R /Q /E", "E"}) {
+  struct Case {
+    std::string_view switches;
+    std::string_view toldOnError;  // where the usage screen gives no reason
+  };
+  for (Case c : {Case{"/Q", "bbneat: unknown switch /Q in BBNEAT\n"},
+                 Case{"/E /Q", "bbneat: unknown switch /Q in BBNEAT\n"}, Case{"/R /Q /E", ""},
+                 Case{"E", "bbneat: unknown switch E in BBNEAT\n"}}) {
     Board fresh;
-    EXPECT_EQ(fresh.run(WithSwitches("stats.ans", switches)), 1) << switches;
-    EXPECT_TRUE(fresh.fs.log.empty()) << "nothing on disk is touched: " << switches;
-    EXPECT_TRUE(fresh.console.transcript.starts_with("{clear}" + kUsage)) << switches;
+    EXPECT_EQ(fresh.run(WithSwitches("stats.ans", c.switches)), 1) << c.switches;
+    EXPECT_TRUE(fresh.fs.log.empty()) << "nothing on disk is touched: " << c.switches;
+    EXPECT_TRUE(fresh.console.transcript.starts_with("{clear}" + kUsage)) << c.switches;
+    EXPECT_EQ(fresh.console.escapedFailures, c.toldOnError) << c.switches;
   }
   RunBbneat(console, fs, WithSwitches("stats.ans", "/R /Q /E"));
   EXPECT_TRUE(console.transcript.ends_with("{colour 7}Reason: unknown switch /Q in BBNEAT\r\n"))
@@ -421,6 +426,9 @@ TEST_F(RunTest, SwitchesLongerThanTheLimitAreAUsageError) {
     std::string reason = "{colour 7}Reason: BBNEAT is longer than 127 characters\r\n";
     EXPECT_EQ(fresh.console.transcript, "{clear}" + kUsage + (c.reasonShown ? reason : ""))
         << c.switches;
+    EXPECT_EQ(fresh.console.escapedFailures,
+              c.reasonShown ? "" : "bbneat: BBNEAT is longer than 127 characters\n")
+        << c.switches;
     EXPECT_EQ(fresh.fs.log, std::vector<std::string>{}) << "nothing on disk is touched";
   }
   // The limit itself is taken whole.
@@ -451,8 +459,9 @@ TEST_F(RunTest, KeepingTheBulletinAFailingHistoryLeavesTheScreenFileAsItWas) {
   EXPECT_TRUE(SameBytes(testing::ExpectedSampleScreen(), fs.bytesOf(kScreen)));
   std::vector<std::string> steps;
   for (const std::string& entry : fs.log) steps.push_back(entry.substr(0, entry.find(' ')));
-  EXPECT_EQ(steps, (std::vector<std::string>{"open", "read", "read", "open", "create", "lock",
-                                             "close", "hold", "cut", "write", "close"}))
+  EXPECT_EQ(steps, (std::vector<std::string>{"open", "read", "open", "create", "lock", "read",
+                                             "read", "look", "hold", "cut", "close", "write",
+                                             "close"}))
       << "the day is read before the screen file is opened";
 }
 
@@ -513,10 +522,24 @@ TEST_F(RunTest, TheReasonLineTellsWhatFailed) {
        [&](testing::FakeFileSystem& fs) {
          sample(fs);
          fs.addFile(kScreen, std::string(800, 'o'));
-         fs.deniedAccess[kScreen] = {FileAccess::readWrite};
+         fs.deniedAccess[kScreen] = {FileAccess::readWrite, FileAccess::readOnly};
          fs.errorCode = 9;
        },
        "cannot read /data/STATS.ANS to tell it from the history: system error 9"},
+      {"misc/history.dat",
+       [&](testing::FakeFileSystem& fs) {
+         sample(fs);
+         fs.addDirectory("/data/misc");
+       },
+       "/data/misc/HISTORY.DAT has the name of a history file"},
+      {"misc/neat.ans",
+       [&](testing::FakeFileSystem& fs) {
+         sample(fs);
+         fs.addDirectory("/data/misc");
+         fs.failingLookUps.insert("/data/misc");
+         fs.errorCode = 12;
+       },
+       "cannot look up the names of MISC/NEAT.ANS: system error 12"},
       // Control bytes would act on the console, the log or the mail that
       // shows the reason; the code page's own bytes show as they are.
       {"x\x1b[2Jy\x7f.ans", sample, "X\\x1B[2JY\\x7F.ANS holds a wildcard or a control character"},
@@ -561,10 +584,11 @@ TEST_F(RunTest, HelpAndVersionTouchNothing) {
 }
 
 // A view of the history that shows an identity of its own (a union or
-// overlay mount, a FUSE file system) is told by its bytes, whatever the
-// history holds, and neither cut nor written; so is a copy of the history.
-// A screen file that may only be written is told by them only when it is
-// too short to hold them.
+// overlay mount, a FUSE file system) is told by its bytes, read at the
+// moment the screen file would be cut, whatever the history holds, and is
+// neither cut nor written; so is a copy of the history. A screen file that
+// cannot be read at all (not even through an opening of its own) cannot be
+// told from the history, however short it says it is.
 TEST_F(RunTest, AFileHoldingTheHistorysBytesIsNeverCutOrWritten) {
   struct Case {
     const char* label;
@@ -580,10 +604,15 @@ TEST_F(RunTest, AFileHoldingTheHistorysBytesIsNeverCutOrWritten) {
       {"a view of a history without a day", std::string(30, 'h'), view, 2},
       {"a view of a history of too many days", std::string(1474560, 'h'), view, 2},
       {"a copy", year, [&](testing::FakeFileSystem& fs) { fs.addFile(kScreen, year); }, 1},
-      {"write-only, long enough to be the history", year,
+      {"a view of a year whose length shows none", year,
+       [&](testing::FakeFileSystem& fs) {
+         view(fs);
+         fs.reportedLength = 0;  // a cached length; the history's own handle is asked again
+       }, 2},
+      {"unreadable, however short", year,
        [](testing::FakeFileSystem& fs) {
-         fs.addFile(kScreen, std::string(800, 'o'));
-         fs.deniedAccess[kScreen] = {FileAccess::readWrite};
+         fs.addFile(kScreen, "old");
+         fs.deniedAccess[kScreen] = {FileAccess::readWrite, FileAccess::readOnly};
        }, 3},
   };
   for (const Case& c : cases) {
@@ -600,8 +629,8 @@ TEST_F(RunTest, AFileHoldingTheHistorysBytesIsNeverCutOrWritten) {
     }
     EXPECT_EQ(fresh.fs.openHandles(), 0);
   }
-  // Write-only and short: nothing the history holds could be in it. Nor
-  // in a file whose first record is another's.
+  // May only be written, yet read through an opening of its own: it is
+  // told from the history. So is a file whose first record is another's.
   for (std::string old : {std::string("old"), "x" + year}) {
     Board fresh;
     fresh.fs.addFile(kHistory, year);
@@ -612,36 +641,118 @@ TEST_F(RunTest, AFileHoldingTheHistorysBytesIsNeverCutOrWritten) {
   }
 }
 
-// Whatever path the run takes, the console is told which files to keep its
-// text out of before the first byte of its text: the help, the version, an
-// unknown switch and a command line too long never reach a ">>history.dat".
-TEST_F(RunTest, TheConsoleKeepsItsTextOutOfTheRunsFilesFromTheFirstByte) {
+// The board may rewrite the history while the run waits for the screen
+// file's lock: packed in place without its oldest days, or filled from
+// empty. Read at the moment of the cut, a view of it is still told by its
+// bytes, and what the board wrote is kept.
+TEST_F(RunTest, TheHistoryIsToldAsItIsWhenTheScreenFileWouldBeCut) {
+  struct Case {
+    const char* label;
+    std::string before;
+    std::string after;
+  };
+  const std::string year = testing::HistoryOf(365, testing::SampleDay());
+  const Case cases[] = {
+      {"packed in place", year, year.substr(10 * kHistoryRecordSize)},
+      {"filled from empty", "", year},
+      {"a day added", year, year + year.substr(0, kHistoryRecordSize)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Board fresh;
+    fresh.fs.addFile(kHistory, c.before);
+    fresh.fs.addView(kScreen, kHistory, FileIdentity{7, 77});
+    fresh.fs.whileLocking = [&](const std::string&) { fresh.fs.files.at(kHistory)->bytes = c.after; };
+    EXPECT_NE(fresh.run(WithSwitches("stats.ans", "/E")), 0);
+    EXPECT_EQ(fresh.fs.bytesOf(kHistory), c.after);
+    for (const std::string& entry : fresh.fs.log) {
+      EXPECT_FALSE(entry.starts_with("cut ") || entry.starts_with("write ")) << entry;
+    }
+  }
+}
+
+// An empty screen file that takes no screen is left as it is: it may be
+// an empty history seen through a view, whose time stamp the board goes
+// by. One whose cache shows it empty can only be told by its name.
+TEST_F(RunTest, AnEmptyHistorySeenThroughAViewIsNeverCut) {
+  for (std::string raw : {"stats.ans", "view/history.dat"}) {
+    Board fresh;
+    fresh.fs.addFile(kHistory, "");
+    fresh.fs.addDirectory("/data/view");
+    fresh.fs.addView(kScreen, kHistory, FileIdentity{7, 77});
+    fresh.fs.addView("/data/view/history.dat", kHistory, FileIdentity{8, 88});
+    fresh.fs.readsEmpty.insert("/data/view/history.dat");
+    EXPECT_NE(fresh.run(WithSwitches(raw, "/E")), 0) << raw;
+    for (const std::string& entry : fresh.fs.log) {
+      EXPECT_FALSE(entry.starts_with("cut ") || entry.starts_with("write ")) << raw << ": " << entry;
+    }
+  }
+}
+
+// Whatever path the run takes, the gate is asked before the first byte of
+// the console's text: the help, the version, an unknown switch, a command
+// line too long, the usage screen and the banner never reach the history,
+// whether standard output is the history itself or a view of it that
+// shows another path and identity (a FUSE union mount).
+TEST_F(RunTest, TheConsolesTextNeverReachesTheHistory) {
   struct Case {
     std::string raw;
     const char* switches;
   };
-  for (const Case& c : {Case{"--help", ""}, Case{"--version", ""}, Case{"stats.ans", "/Q"},
-                        Case{std::string(127, 'x'), ""}, Case{"", ""}, Case{"stats.ans", ""}}) {
-    SCOPED_TRACE(c.raw.substr(0, 20) + " BBNEAT=" + c.switches);
-    Board fresh;
-    fresh.fs.addFile(kHistory, testing::HistoryOf(2, testing::SampleDay()));
-    fresh.console.outputPath = kHistory;  // a view: its identity tells nothing
-    fresh.run(WithSwitches(c.raw, c.switches));
-    ASSERT_FALSE(fresh.console.keptOutOf.empty());
-    EXPECT_EQ(fresh.console.keptOutOf.front().path, kHistory);
-    EXPECT_EQ(fresh.console.keptOutOf.front().transcriptLength, 0u);
-    EXPECT_TRUE(fresh.console.outputDropped);
-    EXPECT_EQ(TextOf(fresh.console.transcript), "") << "text reached the history";
+  const std::string history = testing::HistoryOf(2, testing::SampleDay());
+  for (const std::string& output : {kHistory, std::string("/data/VIEW.DAT")}) {
+    for (const Case& c : {Case{"--help", ""}, Case{"--version", ""}, Case{"stats.ans", "/Q"},
+                          Case{std::string(127, 'x'), ""}, Case{"", ""}, Case{"stats.ans", ""}}) {
+      SCOPED_TRACE(output + " " + c.raw.substr(0, 20) + " BBNEAT=" + c.switches);
+      Board fresh;
+      fresh.fs.addFile(kHistory, history);
+      fresh.fs.addView("/data/VIEW.DAT", kHistory, FileIdentity{7, 77});
+      fresh.console.sendTo(StandardStream::output, fresh.fs, output);
+      fresh.run(WithSwitches(c.raw, c.switches));
+      EXPECT_EQ(fresh.fs.bytesOf(kHistory), history);
+      ASSERT_FALSE(fresh.console.asked.empty());
+      const testing::FakeConsole::Asked& first = fresh.console.asked.front();
+      EXPECT_EQ(first.stream, StandardStream::output);
+      EXPECT_EQ(TextOf(fresh.console.transcript.substr(0, first.transcriptLength)), "")
+          << "asked too late";
+    }
   }
-  // Standard output on the screen file: the screen is written, the banner
-  // dropped.
+}
+
+// Standard output on the screen file, or on a view of it: the file holds
+// the screen alone, whether the view is met before the screen is written
+// (the usage screen of a failed run) or after (the banner).
+TEST_F(RunTest, TheConsolesTextNeverReachesTheScreenFile) {
+  for (const std::string& output : {kScreen, std::string("/data/VIEW.ANS")}) {
+    SCOPED_TRACE(output);
+    Board written;
+    written.fs.addFile(kHistory, testing::HistoryOf(365, testing::SampleDay()));
+    written.fs.addFile(kScreen, "");
+    written.fs.addView("/data/VIEW.ANS", kScreen, FileIdentity{7, 77});
+    written.console.sendTo(StandardStream::output, written.fs, output);
+    EXPECT_EQ(written.run(WithSwitches("stats.ans", "/E")), 0);
+    EXPECT_TRUE(SameBytes(testing::ExpectedSampleScreen(), written.fs.bytesOf(kScreen)));
+
+    Board refused;
+    refused.fs.addFile(kHistory, testing::HistoryOf(365, testing::SampleDay()));
+    refused.fs.addFile(kScreen, "yesterday's screen");
+    refused.fs.addView("/data/VIEW.ANS", kScreen, FileIdentity{7, 77});
+    refused.fs.lockedPaths.insert(kScreen);  // another run rewrites it
+    refused.console.sendTo(StandardStream::output, refused.fs, output);
+    EXPECT_EQ(refused.run(WithSwitches("stats.ans", "/E")), 3);
+    EXPECT_EQ(refused.fs.bytesOf(kScreen), "yesterday's screen");
+  }
+}
+
+// Text for a file that is none of the run's goes there as ever, a log
+// appended to night after night among them.
+TEST_F(RunTest, TheConsolesTextReachesAnyOtherFile) {
   addSampleHistory();
-  fs.addFile(kScreen, "");
-  console.outputIdentity = fs.files.at(kScreen)->identity;
+  fs.addFile("/data/LOG.TXT", "last night\r\n");
+  console.sendTo(StandardStream::output, fs, "/data/LOG.TXT");
   run("stats.ans");
-  EXPECT_TRUE(console.outputDropped);
-  EXPECT_EQ(console.transcript.find("Outputting"), std::string::npos);
-  EXPECT_TRUE(SameBytes(testing::ExpectedSampleScreen(), fs.bytesOf(kScreen)));
+  EXPECT_EQ(fs.bytesOf("/data/LOG.TXT"), "last night\r\n" + TextOf(console.transcript));
+  EXPECT_NE(fs.bytesOf("/data/LOG.TXT").find("Outputting: STATS.ANS"), std::string::npos);
 }
 
 // A device or pipe has no old contents to cut, and its writes may wait: no

@@ -14,16 +14,6 @@
 
 namespace bbneat {
 
-// What the history held when it was opened, read through its own handle:
-// its first record, or all of a shorter file. A view of the history that
-// shows another identity (an overlay, a FUSE mount) still shows these
-// bytes, so they tell it where identity cannot.
-struct HistoryBytes {
-  bool taken = false;  // false when the history could not be read
-  std::size_t firstLength = 0;
-  HistoryRecord first{};
-};
-
 class HistoryReader {
  public:
   explicit HistoryReader(FileSystem& files) : files_(files) {}
@@ -31,35 +21,28 @@ class HistoryReader {
   // Opens history.dat in the current directory, creating it when missing
   // if asked. Anything but a plain file there (a pipe, a directory, a
   // device) fails. The file's identity is kept even when it cannot be
-  // opened, so that the console can keep its text out of it; its first
-  // bytes are read at once.
+  // opened, so that the gate can keep the run's text out of it.
   Step open(bool createWhenMissing);
   // Finds history.dat's absolute path, before it is opened; open() fails as
   // this did, if it did.
   void locate();
-  // The file at that path now, for keeping the console's text out of it
-  // before it is opened.
-  const KnownFile& knownAtItsPath();
   OrFailure<DayFigures> readLatestDay();
   // Releases the file; nothing is ever written to it.
   Step close();
 
-  bool isOpen() const { return open_; }
-  const KnownFile& heldFile() const { return held_; }
-  const HistoryBytes& bytesRead() const { return bytes_; }
+  bool isOpen() const { return held_.handle.has_value(); }
+  const KnownFile& heldFile() const { return held_.known; }
+  // The history as the gate guards it: where it is, which file, its handle.
+  const GuardedFile& guarded() const { return held_; }
 
  private:
-  void takeFirstBytes();
   // A failure of the file system's, with its code.
   RunFailure failure(const FailureCause& cause);
 
   FileSystem& files_;
-  FileHandle file_;
-  bool open_ = false;
   bool located_ = false;
   SystemError locateError_ = 0;
-  KnownFile held_;
-  HistoryBytes bytes_;
+  GuardedFile held_;
 };
 
 }  // namespace bbneat

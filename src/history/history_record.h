@@ -5,12 +5,15 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "history/day_figures.h"
 #include "platform/file_system.h"
 
 namespace bbneat {
 
+// The board keeps it under this name, in its data directory.
+constexpr std::string_view kHistoryFileName = "history.dat";
 constexpr std::uint32_t kHistoryRecordSize = 45;
 constexpr std::int16_t kMostDays = 32767;
 

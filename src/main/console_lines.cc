@@ -19,7 +19,16 @@ Step Require(bool done) {
 
 Step ConsoleLines::clear() {
   column_ = 0;
-  return Require(console_.clear());
+  if (clearFailed_) return {};
+  clearFailed_ = !console_.clear();
+  return Require(!clearFailed_);
+}
+
+bool ConsoleLines::send(std::string_view bytes) {
+  if (output_ == Output::unasked) {
+    output_ = gate_.admitsText(console_, StandardStream::output) ? Output::admitted : Output::keptOut;
+  }
+  return output_ == Output::keptOut || console_.write(bytes);
 }
 
 Step ConsoleLines::setColour(int paletteIndex) { return Require(console_.setForeground(paletteIndex)); }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/run_failure.h"
+#include "gate/gate.h"
 #include "platform/console.h"
 
 namespace bbneat {
@@ -15,9 +16,13 @@ class ConsoleLines {
  public:
   static constexpr int kWidth = 80;
 
-  explicit ConsoleLines(Console& console) : console_(console) {}
+  // Standard output takes text only once `gate` has let it by, asked at
+  // the first byte.
+  ConsoleLines(Console& console, Gate& gate) : console_(console), gate_(gate) {}
 
-  // Each operation fails the run when the console refuses it.
+  // Each operation fails the run when the console refuses it. A clear
+  // that failed once is not asked again: the run goes on without it, and
+  // its failure was the run's already.
   Step clear();
   Step setColour(int paletteIndex);
   Step write(std::string_view text);
@@ -26,20 +31,18 @@ class ConsoleLines {
   Step endLine();
   // Sends out the screen of text written so far.
   Step flush();
-  // From now on, text is dropped, as if standard output were closed, where
-  // standard output is this file.
-  void keepTextOutOf(const KnownFile& file) {
-    outputKeptOut_ = outputKeptOut_ || console_.reaches(StandardStream::output, file);
-  }
   std::optional<std::size_t> longestLine() { return console_.longestLine(); }
 
  private:
-  // Whether the bytes went out, or were dropped as kept out of a file.
-  bool send(std::string_view bytes) { return outputKeptOut_ || console_.write(bytes); }
+  // Whether the bytes went out, or were dropped, as if standard output
+  // were closed, where the gate keeps text out of it.
+  bool send(std::string_view bytes);
 
   Console& console_;
+  Gate& gate_;
   int column_ = 0;  // as far as the text written tells; the console may know better
-  bool outputKeptOut_ = false;
+  enum class Output : unsigned char { unasked, admitted, keptOut } output_ = Output::unasked;
+  bool clearFailed_ = false;
 };
 
 }  // namespace bbneat

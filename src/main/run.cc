@@ -26,8 +26,8 @@ constexpr FailureCause kSwitchesTooLong{FailureKind::unknownSwitch, Subject::non
                                         "BBNEAT is longer than 127 characters"};
 
 // Where the run's files are, found before the first byte of the console's
-// text: the history's path and the screen file's, each failure kept for the
-// step that would meet it.
+// text, for the gate to guard them from it: the history's path and the
+// screen file's, each failure kept for the step that would meet it.
 struct Named {
   Step argumentRead;
   Step screenResolved;
@@ -38,23 +38,10 @@ Named NameTheRunsFiles(FileSystem& files, const Invocation& invocation, RunState
   Named named{ReadArgument(invocation.argumentText, invocation.argumentTooLong, state.outputPath), {}};
   if (named.argumentRead) {
     named.screenResolved = ResolveScreenPath(files, state.outputPath,
-                                             TypedPath(invocation.argumentText), state.screen.path);
+                                             TypedPath(invocation.argumentText),
+                                             state.screen.known.path);
   }
   return named;
-}
-
-// Keeps the console's text out of a file that standard output is, where
-// that file is the history or the screen file named: the sysop's
-// ">>history.dat" would otherwise put the text of the usage screen, the
-// help or the version into the board's history. Done before the first byte
-// of any of them, with what the names reach now; the files' own handles
-// add what they show once open. Standard error is asked of the same files
-// when its one line is due.
-void KeepTextOutOfTheRunsFiles(ConsoleLines& console, FileSystem& files, RunState& state) {
-  console.keepTextOutOf(state.history.knownAtItsPath());
-  if (state.screen.path.empty()) return;
-  state.screen.identity = files.identityOfPath(state.screen.path);
-  console.keepTextOutOf(state.screen);
 }
 
 struct Day {
@@ -68,45 +55,43 @@ Step ReadLatestDay(HistoryReader& history, std::optional<Day>& day) {
   return {};
 }
 
-// The run itself, from the switches to the banner: the first failure stops
-// it and is handed back to the trap. What is open is left in `state` for the
-// end of the program to close.
-Step RunSequence(ConsoleLines& console, FileSystem& files, const Invocation& invocation,
-                 const Named& named, const Switches& switches, RunState& state) {
+// The run itself, from the switches to the screen file's close: the first
+// failure stops it and is handed back to the trap. What is open is left in
+// `state` for CloseWhatIsOpen.
+Step RunSequence(FileSystem& files, const Invocation& invocation, const Named& named,
+                 const Switches& switches, RunState& state) {
   if (invocation.switchesTooLong) return RunFailure{&kSwitchesTooLong};
   if (!switches.unknown.empty()) return RunFailure{&kUnknownSwitch};
   HistoryReader& history = state.history;
   BBNEAT_TRY(named.argumentRead);
   // Keeping the bulletin, a missing history is not made.
-  Step historyOpened = history.open(/*createWhenMissing=*/!switches.keepBulletin);
-  console.keepTextOutOf(history.heldFile());
-  BBNEAT_TRY(historyOpened);
+  BBNEAT_TRY(history.open(/*createWhenMissing=*/!switches.keepBulletin));
   // Keeping the bulletin, the day is read before the screen file is opened,
   // so that a history without one leaves yesterday's screen. Otherwise the
   // screen file is opened first, so that it ends empty rather than showing
   // yesterday's screen as today's.
   std::optional<Day> day;
   if (switches.keepBulletin) BBNEAT_TRY(ReadLatestDay(history, day));
-  auto screenOpened = OpenScreenFile(files, named.screenResolved, history.heldFile(),
-                                     history.bytesRead(), state.screen);
-  if (!state.screen.path.empty()) console.keepTextOutOf(state.screen);
-  BBNEAT_TRY_ASSIGN(opened, screenOpened);
+  BBNEAT_TRY_ASSIGN(opened, OpenScreenFile(files, state.gate, named.screenResolved, state.screen));
   std::optional<ScreenFile>& screenFile = state.screenFile;
   screenFile.emplace(opened);
   if (!day) BBNEAT_TRY(ReadLatestDay(history, day));
+  // Past the gate while the history is open, and so read through its
+  // own handle; no byte of the screen comes before the history is closed.
+  BBNEAT_TRY(screenFile->prepareForScreen());
   BBNEAT_TRY(history.close());
   BBNEAT_TRY(WriteStatsScreen(*screenFile, day->figures, day->texts));
-  BBNEAT_TRY(CloseScreenFile(*screenFile));
-  return ShowBanner(console, state.outputPath);
+  return CloseScreenFile(*screenFile);
 }
 
-// The end of the program closes whatever a failure left open, the screen
-// file as CloseScreenFile does, whatever became of the console before.
+// Closes whatever a failure left open, the screen file as CloseScreenFile
+// does (its gate reads the history, so it goes first), before any text of
+// the console's, which may keep the run waiting on a hung reader.
 Step CloseWhatIsOpen(RunState& state) {
-  Step historyClosed = state.history.isOpen() ? state.history.close() : Step{};
   std::optional<ScreenFile>& screenFile = state.screenFile;
   Step screenClosed = screenFile && screenFile->isOpen() ? CloseScreenFile(*screenFile) : Step{};
-  return historyClosed ? screenClosed : historyClosed;
+  Step historyClosed = state.history.isOpen() ? state.history.close() : Step{};
+  return screenClosed ? historyClosed : screenClosed;
 }
 
 int ExitStatus(const std::optional<RunFailure>& first, const Switches& switches) {
@@ -116,25 +101,14 @@ int ExitStatus(const std::optional<RunFailure>& first, const Switches& switches)
   return switches.exitStatus ? static_cast<int>(kind) : 0;
 }
 
-bool ErrorReaches(Console& systemConsole, const KnownFile& file) {
-  return !file.path.empty() && systemConsole.reaches(StandardStream::error, file);
-}
-
-// Whether standard error is one of the run's files, as the run knows them
-// when its one line is due: asked only then, since a run that works has
-// nothing to tell there.
-bool ErrorReachesTheRunsFiles(Console& systemConsole, const RunState& state) {
-  return ErrorReaches(systemConsole, state.history.heldFile()) ||
-         ErrorReaches(systemConsole, state.screen);
-}
-
 // The last word, on standard error, for a failure that nowhere is left to
 // show: the line is built here, in a text with room for any path, so that
-// every system tells the same words; each ends the line its own way. Kept
-// out of the run's files as the console's other text is.
+// every system tells the same words; each ends the line its own way. The
+// gate is asked of standard error only now, as a run that works has
+// nothing to tell there.
 void ReportEscaped(Console& systemConsole, RunState& state, const RunFailure& failure,
                    const FailureSubjects& subjects, FileSystem& files) {
-  if (ErrorReachesTheRunsFiles(systemConsole, state)) return;
+  if (!state.gate.admitsText(systemConsole, StandardStream::error)) return;
   FailureText& told = state.reason;
   told.assign("bbneat: "sv);
   DescribeFailure(failure, subjects, files, told);
@@ -167,28 +141,38 @@ std::optional<RunFailure> ShowUsageFor(const RunFailure& failure, const Switches
 
 int RunBbneat(Console& systemConsole, FileSystem& files, const Invocation& invocation,
               RunRoom& room) {
-  ConsoleLines console(systemConsole);
   RunState& state = room.state.emplace(files);
+  ConsoleLines console(systemConsole, state.gate);
   Named named = NameTheRunsFiles(files, invocation, state);
-  KeepTextOutOfTheRunsFiles(console, files, state);
   Request request = RequestOf(invocation.argumentText, invocation.slashQuestionAsksForHelp);
   if (request != Request::run) {
     return ShowAsked(request, console, systemConsole, files, invocation, state);
   }
   Switches switches = ParseSwitches(invocation.switches);
-  std::optional<RunFailure> first;    // the run's first failure, which the exit status tells
-  std::optional<RunFailure> escaped;  // one the trap could not show
-  if (Step cleared = console.clear(); !cleared) {
-    first = escaped = cleared.failure();
-  } else {
-    if (Step run = RunSequence(console, files, invocation, named, switches, state); !run) {
-      first = run.failure();
-      escaped = ShowUsageFor(*first, switches, state, console, files);
-    }
-    if (Step closed = CloseWhatIsOpen(state); !closed && !escaped) escaped = closed.failure();
-    if (!first) first = escaped;
+  // A console that cannot be cleared (a terminal that hangs) stops nothing:
+  // the board's files are the point of a nightly run.
+  Step cleared = console.clear();
+  Step run = RunSequence(files, invocation, named, switches, state);
+  // Before any text, which may keep the run waiting on a hung reader: no
+  // file of the run stays open or locked meanwhile.
+  Step closed = CloseWhatIsOpen(state);
+  if (run) run = ShowBanner(console, state.outputPath);
+  std::optional<RunFailure> escaped;  // a failure that no screen showed
+  if (!run) escaped = ShowUsageFor(run.failure(), switches, state, console, files);
+  bool usageUnshown = escaped.has_value();
+  if (!escaped && !closed) escaped = closed.failure();
+  if (!escaped && !cleared) escaped = cleared.failure();
+  // The exit status tells the run's own failure first, then the console's.
+  std::optional<RunFailure> first = !run ? run.failure() : !cleared ? cleared.failure() : escaped;
+  std::optional<RunFailure> told = escaped;
+  // Where no usage screen could tell it, the reason asked for is the word
+  // that matters; and an unknown switch is named even unasked, as the
+  // usage screen alone does not say which one it was.
+  if (usageUnshown && switches.reason) told = run.failure();
+  if (!told && !run && run.failure().cause->kind == FailureKind::unknownSwitch && !switches.reason) {
+    told = run.failure();
   }
-  if (escaped) ReportEscaped(systemConsole, state, *escaped, state.subjects(switches), files);
+  if (told) ReportEscaped(systemConsole, state, *told, state.subjects(switches), files);
   return ExitStatus(first, switches);
 }
 

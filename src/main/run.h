@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "gate/gate.h"
 #include "history/history_reader.h"
 #include "main/argument.h"
 #include "main/messages.h"
@@ -18,18 +19,19 @@ namespace bbneat {
 
 // What a run holds from its start to its end.
 struct RunState {
-  explicit RunState(FileSystem& files) : history(files) {}
+  explicit RunState(FileSystem& files) : history(files), gate(files, history.guarded(), screen) {}
   FailureSubjects subjects(const Switches& switches) const {
     FailureSubjects named;
     named[Subject::outputPath] = outputPath;
-    named[Subject::screenFile] = screen.path;
+    named[Subject::screenFile] = screen.known.path;
     named[Subject::history] = history.heldFile().path;
     named[Subject::unknownSwitch] = switches.unknown;
     return named;
   }
   HistoryReader history;
   OutputPath outputPath;
-  KnownFile screen;  // the screen file, as resolved and once opened
+  GuardedFile screen;  // the screen file, as resolved and once opened
+  Gate gate;           // which every target passes before its first byte
   std::optional<ScreenFile> screenFile;
   // The usage screen's reason line, then, if one escapes the trap, the
   // failure told on standard error: one after the other, in one text.

@@ -1,12 +1,12 @@
 // The statistics screen file as the run holds it: opened from the output
-// path, its old contents discarded only once this run's bytes reach it.
+// path, its old contents discarded only once it has passed the gate.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
 #include "common/run_failure.h"
-#include "history/history_reader.h"
+#include "gate/gate.h"
 #include "platform/file_system.h"
 #include "screen/stats_screen.h"
 
@@ -14,31 +14,39 @@ namespace bbneat {
 
 class ScreenFile final : public ByteOutput {
  public:
-  // `history` is what the history held; it is looked at when the old
-  // contents are about to be discarded, and must outlive the file's use.
-  ScreenFile(FileSystem& files, FileHandle file, FileKind kind, const HistoryBytes& history)
-      : files_(&files), file_(file), kind_(kind), history_(&history) {}
+  // `screen` is the run's record of the file, whose handle is let go when
+  // the file is; it and `gate` must outlive the file's use.
+  ScreenFile(FileSystem& files, Gate& gate, GuardedFile& screen, FileKind kind)
+      : files_(&files), gate_(&gate), screen_(&screen), file_(*screen.handle), kind_(kind) {}
 
+  // Passes the gate and discards the old contents, ready for this run's
+  // screen; done at the latest by the first write. The run asks for it
+  // while the history is still open, so that the gate reads the history
+  // through the history's own handle.
+  Step prepareForScreen() { return discardOldContents(/*bytesFollow=*/true); }
   // Writes the bytes as they come, each piece in one write: the screen is
   // handed over whole, so that a reader finds the old screen, an empty file
   // or the new screen, never part of one. A write the file system refuses
   // or stores short releases the file at once and fails the run.
   Step write(std::string_view bytes) override;
-  // Cuts the file to the bytes of this run and releases it.
+  // Cuts the file to the bytes of this run and releases it. A file that
+  // took no bytes and held none is released uncut.
   Step close();
   bool isOpen() const { return open_; }
 
  private:
-  Step discardOldContents();
-  Step tellFromHistory();
+  Step discardOldContents(bool bytesFollow);
   // Releases the file at once, untouched since, and fails with the cause
   // and, if it said anything, the system's code.
   RunFailure release(const FailureCause& cause, bool systemSaid = true);
+  RunFailure release(const RunFailure& failure);
+  void letGo();
 
   FileSystem* files_;
+  Gate* gate_;
+  GuardedFile* screen_;
   FileHandle file_;
   FileKind kind_;
-  const HistoryBytes* history_;
   bool open_ = true;
   bool oldContentsDiscarded_ = false;
 };
@@ -49,17 +57,13 @@ Step ResolveScreenPath(FileSystem& files, std::string_view outputPath, std::stri
                        PathText& absolutePath);
 
 // Opens the screen file at the path ResolveScreenPath gave (`resolved`
-// tells how that went), in `screen.path`. Refuses any spelling of the file
-// the run holds open (the history) before anything on disk changes; once it
-// is open, a file that turns out to be the history after all (its name
-// swapped for a link between the check and the open), anything that cannot
+// tells how that went), in `screen.known.path`, once the gate has let the
+// path by, before anything on disk changes. Refuses anything that cannot
 // take a screen (a disk, a memory device), and a file that another run is
-// rewriting past a few seconds. A file that holds the history's bytes,
-// however the system shows it, is refused before it is cut. The identity of
-// the file opened is left in `screen.identity`.
-OrFailure<ScreenFile> OpenScreenFile(FileSystem& files, const Step& resolved,
-                                     const KnownFile& historyFile, const HistoryBytes& historyBytes,
-                                     KnownFile& screen);
+// rewriting past a few seconds. The identity and handle of the file opened
+// are left in `screen`.
+OrFailure<ScreenFile> OpenScreenFile(FileSystem& files, Gate& gate, const Step& resolved,
+                                     GuardedFile& screen);
 
 Step CloseScreenFile(ScreenFile& screenFile);
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/file_identity.h"
+#include "platform/file_system.h"
 
 namespace bbneat {
 
@@ -30,7 +30,10 @@ enum class StandardStream { output = 1, error = 2 };
 
 // When standard output does not go to the console, write() still sends the
 // text there, while clear() and setForeground() act on the terminal only.
-// Every operation reports false when the system refused it.
+// Every operation reports false when the system refused it, or when the
+// terminal or the stream could not take it within kLongestWaitSeconds (a
+// pipe whose reader hangs, a terminal stopped by XOFF); one that timed out
+// is not waited for again.
 class Console {
  public:
   // Blanks the terminal on a black background, cursor top left, foreground 7.
@@ -52,18 +55,16 @@ class Console {
   // Writes a line to standard error as it is, then ends it as the system
   // ends its lines: the failure that the run could not show on its usage
   // screen, told whole, however long its path. The caller has made sure
-  // that standard error is none of the run's files.
+  // that standard error may take it.
   virtual void reportEscapedFailure(std::string_view line) = 0;
   // The most columns a line of the program's own making may take, where
   // the system has a limit: DOS's TYPE starts a line of 80 on a second.
   virtual std::optional<std::size_t> longestLine() = 0;
-  // Whether the stream is a file and this one (a sysop's ">>history.dat",
-  // or "> NEAT.ANS" beside the screen file of that name): when either its
-  // identity or its path, as the system tells them of the open stream,
-  // match. The run then keeps its text out of the stream, as if it were
-  // closed. A false match only loses the text; a missed one would put it
-  // into a board's file.
-  virtual bool reaches(StandardStream stream, const KnownFile& file) = 0;
+  // The stream's handle when it is a file on a disk, as the system tells
+  // of the open stream itself: the only kind of stream that can be one of
+  // the run's files, and that the run then asks the file system about.
+  // Nothing for a terminal, a device or a pipe.
+  virtual std::optional<FileHandle> fileOf(StandardStream stream) = 0;
 
  protected:
   ~Console() = default;

@@ -21,6 +21,7 @@ bool FakeConsole::setForeground(int paletteIndex) {
 bool FakeConsole::write(std::string_view bytes) {
   if (refuseWrites) return false;
   transcript += bytes;
+  append(StandardStream::output, bytes);
   return true;
 }
 
@@ -31,19 +32,28 @@ bool FakeConsole::flush() {
 
 void FakeConsole::reportEscapedFailure(std::string_view line) {
   escapedFailures += std::string(line) + "\n";
+  append(StandardStream::error, std::string(line) + "\n");
 }
 
-bool FakeConsole::reaches(StandardStream stream, const KnownFile& file) {
-  bool output = stream == StandardStream::output;
-  (output ? keptOutOf : errorAskedOf)
-      .push_back({std::string(file.path.view()), file.identity, transcript.size(), escapedFailures.size()});
-  const std::optional<FileIdentity>& identity = output ? outputIdentity : errorIdentity;
-  const std::optional<std::string>& path = output ? outputPath : errorPath;
-  bool sameIdentity = identity && file.identity && SameFile(*identity, *file.identity);
-  bool samePath = path && SameIgnoringCase(*path, file.path);
-  if (!sameIdentity && !samePath) return false;
-  (output ? outputDropped : errorDropped) = true;
-  return true;
+std::optional<FileHandle> FakeConsole::fileOf(StandardStream stream) {
+  asked.push_back({stream, transcript.size(), escapedFailures.size()});
+  return stream == StandardStream::output ? output_ : error_;
+}
+
+void FakeConsole::sendTo(StandardStream stream, FakeFileSystem& fs, const std::string& path,
+                         FileAccess access) {
+  PathText absolute;
+  absolute.assign(path);
+  OpenResult opened = fs.open(absolute, access, /*createWhenMissing=*/true);
+  if (opened.status != OpenStatus::opened) throw std::runtime_error("cannot open " + path);
+  fs_ = &fs;
+  (stream == StandardStream::output ? output_ : error_) = opened.handle;
+  fs.log.clear();  // the shell's doing, before the run
+}
+
+void FakeConsole::append(StandardStream stream, std::string_view bytes) {
+  const std::optional<FileHandle>& file = stream == StandardStream::output ? output_ : error_;
+  if (file && fs_ != nullptr) fs_->append(*file, bytes);
 }
 
 namespace {
@@ -91,9 +101,14 @@ void FakeFileSystem::describe(SystemError error, SystemWords& into) {
   into.append("system error " + std::to_string(error));
 }
 
-bool FakeFileSystem::resolve(std::string_view path, std::string_view, PathText& absolutePath) {
-  if (failResolve) return failed();
-  return absolutePath.assign(Resolved(*this, path)) || failed();
+ResolveStatus FakeFileSystem::resolve(std::string_view path, std::string_view,
+                                      PathText& absolutePath) {
+  if (failResolve) return failed(), ResolveStatus::refused;
+  std::string resolved = Resolved(*this, path);
+  for (const std::string& directory : failingLookUps) {
+    if (resolved.starts_with(directory + "/")) return failed(), ResolveStatus::lookUpFailed;
+  }
+  return absolutePath.assign(resolved) ? ResolveStatus::resolved : (failed(), ResolveStatus::refused);
 }
 
 FileIdentity FakeFileSystem::identityShownAt(const std::string& path, const FakeFileData& data) const {
@@ -139,12 +154,19 @@ OpenResult FakeFileSystem::open(const PathText& absolutePathText, FileAccess acc
 bool FakeFileSystem::lockForRewrite(FileHandle file) {
   const OpenFile& open = openFile(file);
   log.push_back("lock " + open.path);
+  if (whileLocking) whileLocking(open.path);
   return lockedPaths.count(open.path) == 0 || failed();
 }
 
 std::optional<FileIdentity> FakeFileSystem::identityOfHandle(FileHandle file) {
   const OpenFile& open = openFile(file);
   return identityShownAt(open.path, *open.data);
+}
+
+bool FakeFileSystem::pathOfHandle(FileHandle file, PathText& path) {
+  const std::string& opened = openFile(file).path;
+  auto shown = pathsShown.find(opened);
+  return !pathsOfHandlesUnknown && path.assign(shown != pathsShown.end() ? shown->second : opened);
 }
 
 std::optional<FileSize> FakeFileSystem::length(FileHandle file) {
@@ -157,12 +179,36 @@ std::optional<std::size_t> FakeFileSystem::readAt(FileHandle file, FileSize offs
   OpenFile& open = openFile(file);
   log.push_back("read " + open.path + " " + std::to_string(offset) + " " +
                 std::to_string(into.size()));
-  if (failRead || open.access == FileAccess::writeOnly) return failed(), std::nullopt;
-  const std::string& bytes = open.data->bytes;
-  if (offset >= bytes.size()) return 0;
+  // Opened for writing alone, it is read through a fresh opening for reading.
+  if (failRead || (open.access == FileAccess::writeOnly && !mayOpen(open.path, FileAccess::readOnly))) {
+    return failed(), std::nullopt;
+  }
+  return copyOut(open.path, *open.data, offset, into);
+}
+
+bool FakeFileSystem::mayOpen(const std::string& path, FileAccess access) const {
+  auto denied = deniedAccess.find(path);
+  return refusedPaths.count(path) == 0 && (denied == deniedAccess.end() || !denied->second.count(access));
+}
+
+std::size_t FakeFileSystem::copyOut(const std::string& path, const FakeFileData& data,
+                                    FileSize offset, std::span<std::uint8_t> into) const {
+  const std::string& bytes = data.bytes;
+  if (readsEmpty.count(path) || offset >= bytes.size()) return 0;
   std::size_t n = std::min<std::size_t>(into.size(), bytes.size() - offset);
   std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), n, into.begin());
   return n;
+}
+
+StartOfPath FakeFileSystem::readStartOf(const PathText& absolutePath, std::span<std::uint8_t> into) {
+  std::string path(absolutePath.view());
+  log.push_back("look " + path + " " + std::to_string(into.size()));
+  auto found = files.find(path);
+  if (found == files.end() || found->second->kind != FileKind::regular) {
+    return {StartOfPath::Found::noFile};
+  }
+  if (failRead || !mayOpen(path, FileAccess::readOnly)) return failed(), StartOfPath{};
+  return {StartOfPath::Found::bytes, copyOut(path, *found->second, 0, into)};
 }
 
 void FakeFileSystem::holdTerminationUntilClosed(FileHandle file) {
@@ -210,6 +256,11 @@ std::shared_ptr<FakeFileData> FakeFileSystem::addFile(const std::string& absolut
 
 void FakeFileSystem::addLink(const std::string& absolutePath, const std::string& target) {
   files[absolutePath] = files.at(target);
+}
+
+void FakeFileSystem::append(FileHandle file, std::string_view bytes) {
+  OpenFile& open = openFile(file);
+  open.data->bytes += bytes;
 }
 
 void FakeFileSystem::addView(const std::string& absolutePath, const std::string& target,

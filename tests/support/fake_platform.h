@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,11 @@
 
 namespace bbneat::testing {
 
+class FakeFileSystem;
+
 // Records the console as text: "{clear}", "{colour N}" and the bytes written.
+// A standard stream can be made a file of the fake file system: its text
+// is then appended to that file as well, as a shell's ">>" would have it.
 class FakeConsole final : public Console {
  public:
   bool clear() override;
@@ -25,35 +30,34 @@ class FakeConsole final : public Console {
   std::optional<int> cursorColumn() override { return reportedColumn; }
   std::optional<std::size_t> longestLine() override { return lineLimit; }
   void reportEscapedFailure(std::string_view line) override;
-  bool reaches(StandardStream stream, const KnownFile& file) override;
+  std::optional<FileHandle> fileOf(StandardStream stream) override;
+
+  // Standard output or error as the file at the path, opened for writing
+  // alone (or for reading and writing) on `fs`.
+  void sendTo(StandardStream stream, FakeFileSystem& fs, const std::string& path,
+              FileAccess access = FileAccess::writeOnly);
 
   std::string transcript;
   std::string escapedFailures;  // one line each, ended with "\n"
   int flushes = 0;
-  // The files the run asked whether standard output (keptOutOf) or error
-  // (errorAskedOf) is, in order, and when (the transcript's length and the
-  // escaped lines' count at the time).
-  struct Kept {
-    std::string path;
-    std::optional<FileIdentity> identity;
+  // Each time the run asked which file a stream is, and when: the
+  // transcript's length and the escaped lines' at the time.
+  struct Asked {
+    StandardStream stream;
     std::size_t transcriptLength;
     std::size_t escapedLength;
   };
-  std::vector<Kept> keptOutOf;
-  std::vector<Kept> errorAskedOf;
+  std::vector<Asked> asked;
   bool refuseWrites = false;
   bool refuseClear = false;
   std::optional<int> reportedColumn;
   std::optional<std::size_t> lineLimit;
-  // The files standard output and error go to, if files, as their identity
-  // and as their path: asked about a file that matches either, the console
-  // says the stream reaches it.
-  std::optional<FileIdentity> outputIdentity;
-  std::optional<std::string> outputPath;
-  std::optional<FileIdentity> errorIdentity;
-  std::optional<std::string> errorPath;
-  bool outputDropped = false;  // said of standard output
-  bool errorDropped = false;   // said of standard error
+
+ private:
+  void append(StandardStream stream, std::string_view bytes);
+  FakeFileSystem* fs_ = nullptr;
+  std::optional<FileHandle> output_;
+  std::optional<FileHandle> error_;
 };
 
 struct FakeFileData {
@@ -71,17 +75,19 @@ class FakeFileSystem final : public FileSystem {
   SystemError lastError() override { return lastError_; }
   // "system error N".
   void describe(SystemError error, SystemWords& into) override;
-  bool resolve(std::string_view path, std::string_view typedSpelling,
-               PathText& absolutePath) override;
+  ResolveStatus resolve(std::string_view path, std::string_view typedSpelling,
+                        PathText& absolutePath) override;
   std::optional<FileIdentity> identityOfPath(const PathText& absolutePath) override;
   OpenResult open(const PathText& absolutePath, FileAccess access,
                   bool createWhenMissing) override;
   bool lockForRewrite(FileHandle file) override;
 
   std::optional<FileIdentity> identityOfHandle(FileHandle file) override;
+  bool pathOfHandle(FileHandle file, PathText& path) override;
   std::optional<FileSize> length(FileHandle file) override;
   std::optional<std::size_t> readAt(FileHandle file, FileSize offset,
                                     std::span<std::uint8_t> into) override;
+  StartOfPath readStartOf(const PathText& absolutePath, std::span<std::uint8_t> into) override;
   void holdTerminationUntilClosed(FileHandle file) override;
   bool write(FileHandle file, std::string_view bytes) override;
   bool cutTo(FileHandle file, FileSize length) override;
@@ -94,6 +100,8 @@ class FakeFileSystem final : public FileSystem {
   // Another way to the same file that shows an identity of its own, as a
   // union mount or a FUSE file system does.
   void addView(const std::string& absolutePath, const std::string& target, FileIdentity shown);
+  // Bytes appended through an open handle, as a shell's ">>" appends.
+  void append(FileHandle file, std::string_view bytes);
   void addDirectory(const std::string& absolutePath) { directories.insert(absolutePath); }
 
   // Inspection.
@@ -119,6 +127,21 @@ class FakeFileSystem final : public FileSystem {
   std::set<std::string> failingCloses;  // paths whose close reports an error
   std::set<std::string> lockedPaths;     // another run holds their rewrite lock
   bool failResolve = false;
+  // Directories that cannot be searched for a name's spelling (for want of
+  // memory, say): a path through them resolves as a failed look-up.
+  std::set<std::string> failingLookUps;
+  // The system tells no path of an open handle (as DOS, or Linux without
+  // /proc).
+  bool pathsOfHandlesUnknown = false;
+  // The path the system tells of a handle opened at the key, where it is
+  // another (a link followed, a view that names the file it shows).
+  std::map<std::string, std::string> pathsShown;
+  // Paths through which the file reads as empty, whatever it holds: a
+  // view whose cache has not seen the bytes yet.
+  std::set<std::string> readsEmpty;
+  // Runs when a file is locked for its rewrite, as the board could while
+  // the run waits for the lock.
+  std::function<void(const std::string& absolutePath)> whileLocking;
   // Runs just before each open, as another program could between a check of
   // a name and its open.
   std::function<void(const std::string& absolutePath)> beforeOpen;
@@ -131,6 +154,9 @@ class FakeFileSystem final : public FileSystem {
     std::size_t position = 0;
   };
   FileIdentity identityShownAt(const std::string& path, const FakeFileData& data) const;
+  bool mayOpen(const std::string& path, FileAccess access) const;
+  std::size_t copyOut(const std::string& path, const FakeFileData& data, FileSize offset,
+                      std::span<std::uint8_t> into) const;
   std::map<std::string, FileIdentity> viewIdentities_;
   OpenFile& openFile(FileHandle file) { return open_.at(file.value); }
 

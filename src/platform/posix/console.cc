@@ -4,9 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/ascii_text.h"
-#include "platform/posix/file_identity.h"
-#include "platform/posix/write_all.h"
+#include <cerrno>
 
 namespace bbneat {
 namespace {
@@ -22,58 +20,41 @@ FixedText<8> ForegroundSequence(int paletteIndex) {
   return sequence;
 }
 
-// Linux names the file each descriptor of the process reaches, as the
-// path it was opened by; elsewhere the name is not known.
-bool NameOfDescriptor(int fd, PathText& name) {
-  FixedText<32> link;
-  link.append("/proc/self/fd/");
-  char digits[4] = {static_cast<char>('0' + fd), '\0'};
-  link.append(digits);
-  ssize_t n = ::readlink(link.c_str(), name.storage(), PathText::kCapacity);
-  if (n <= 0) return false;
-  name.storage()[n] = '\0';
-  name.takeLengthFromNul();
-  return true;
-}
-
 }  // namespace
 
-// Whether it may be a terminal too: a file is none, only a device can be
-// one worth asking.
-bool PosixConsole::examine(Standard& standard) {
-  standard.examined = true;
+PosixConsole::Target PosixConsole::examine(int fd) {
+  Target target;
+  target.fd = fd;
   struct stat info;
-  if (::fstat(standard.fd, &info) != 0) return true;
-  if (S_ISREG(info.st_mode)) {
-    standard.isFile = true;
-    standard.identity = IdentityOf(info);
-  }
-  return S_ISCHR(info.st_mode);
+  if (::fstat(fd, &info) != 0) return target;
+  target.isFile = S_ISREG(info.st_mode);
+  target.isDevice = S_ISCHR(info.st_mode);
+  target.device = info.st_rdev;
+  return target;
 }
 
-// The same file, told by its identity or, where a view of it numbers it
-// anew, by the path the output was opened by.
-bool PosixConsole::reaches(StandardStream stream, const KnownFile& file) {
-  Standard& standard = stream == StandardStream::output ? output_ : error_;
-  if (!standard.examined) examine(standard);
-  if (!standard.isFile) return false;
-  if (file.identity && SameFile(standard.identity, *file.identity)) return true;
-  if (standard.nameState == Standard::Name::unasked) {
-    bool named = NameOfDescriptor(standard.fd, standard.name);
-    standard.nameState = named ? Standard::Name::known : Standard::Name::unknown;
+bool PosixConsole::send(const Target& target, std::string_view bytes) {
+  if (target.isDevice && deviceGivenUp_ == target.device) {
+    errno = ETIMEDOUT;
+    return false;
   }
-  return standard.nameState == Standard::Name::known && SameIgnoringCase(standard.name, file.path);
+  if (WriteAllWithin(target.fd, bytes, kLongestWaitSeconds, wake_)) return true;
+  if (errno == ETIMEDOUT && target.isDevice) deviceGivenUp_ = target.device;
+  return false;
 }
 
 PosixConsole::PosixConsole() {
-  output_.fd = STDOUT_FILENO;
-  error_.fd = STDERR_FILENO;
-  if (examine(output_) && ::isatty(STDOUT_FILENO)) {
-    terminal_ = STDOUT_FILENO;
+  output_ = examine(STDOUT_FILENO);
+  error_ = examine(STDERR_FILENO);
+  // Only a device can be a terminal worth asking.
+  if (output_.isDevice && ::isatty(STDOUT_FILENO)) {
+    terminal_ = output_;
     colourToTerminal_ = true;
   } else {
-    terminal_ = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    ownsTerminal_ = terminal_ >= 0;
+    // Not to wait at the open: a terminal's open can wait on its carrier.
+    int terminal = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    ownsTerminal_ = terminal >= 0;
+    if (ownsTerminal_) terminal_ = examine(terminal);
   }
 }
 
@@ -81,14 +62,14 @@ PosixConsole::~PosixConsole() {
   // The sequence shows nothing, so there is nobody to tell when it cannot be
   // written.
   flush();
-  if (terminalTouched_) WriteAll(terminal_, "\x1b[0m");
-  if (ownsTerminal_) ::close(terminal_);
+  if (terminalTouched_) send(terminal_, "\x1b[0m");
+  if (ownsTerminal_) ::close(terminal_.fd);
 }
 
 bool PosixConsole::clear() {
-  if (terminal_ < 0) return true;  // no terminal to clear
+  if (terminal_.fd < 0) return true;  // no terminal to clear
   terminalTouched_ = true;
-  return flush() && WriteAll(terminal_, "\x1b[0;37;40m\x1b[2J\x1b[H");
+  return flush() && send(terminal_, "\x1b[0;37;40m\x1b[2J\x1b[H");
 }
 
 bool PosixConsole::setForeground(int paletteIndex) {
@@ -100,18 +81,24 @@ bool PosixConsole::setForeground(int paletteIndex) {
 bool PosixConsole::write(std::string_view bytes) {
   if (held_.append(bytes)) return true;
   // More than a screen: what is held goes first, then these bytes.
-  return flush() && WriteAll(STDOUT_FILENO, bytes);
+  return flush() && send(output_, bytes);
 }
 
 bool PosixConsole::flush() {
-  bool written = held_.empty() || WriteAll(STDOUT_FILENO, held_);
+  bool written = held_.empty() || send(output_, held_);
   held_.clear();
   return written;
 }
 
 void PosixConsole::reportEscapedFailure(std::string_view line) {
   // The last word: nowhere is left to tell of its failure.
-  (void)(WriteAll(STDERR_FILENO, line) && WriteAll(STDERR_FILENO, "\n"));
+  (void)(send(error_, line) && send(error_, "\n"));
+}
+
+std::optional<FileHandle> PosixConsole::fileOf(StandardStream stream) {
+  const Target& target = stream == StandardStream::output ? output_ : error_;
+  if (!target.isFile) return std::nullopt;
+  return FileHandle{target.fd};
 }
 
 }  // namespace bbneat

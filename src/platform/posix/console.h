@@ -1,11 +1,15 @@
 // The console on POSIX systems: a terminal that understands ANSI sequences.
 // When standard output is redirected, clearing goes to the controlling
 // terminal (if there is one) so that nothing but the text reaches the file.
-// A screen of text goes out in one write.
+// A screen of text goes out in one write, and no write waits longer than
+// the run may.
 #pragma once
+
+#include <sys/types.h>
 
 #include "common/fixed_text.h"
 #include "platform/console.h"
+#include "platform/posix/write_all.h"
 
 namespace bbneat {
 
@@ -25,27 +29,30 @@ class PosixConsole final : public Console {
   std::optional<int> cursorColumn() override { return std::nullopt; }
   std::optional<std::size_t> longestLine() override { return std::nullopt; }
   void reportEscapedFailure(std::string_view line) override;
-  bool reaches(StandardStream stream, const KnownFile& file) override;
+  std::optional<FileHandle> fileOf(StandardStream stream) override;
 
  private:
-  // A standard descriptor as it is, for telling whether it is one of the
-  // run's files: looked at once, when first asked of.
-  struct Standard {
+  // A descriptor the console writes to, as it was when the run began.
+  struct Target {
     int fd = -1;
-    bool examined = false;  // its status asked
     bool isFile = false;
-    FileIdentity identity;
-    enum class Name : unsigned char { unasked, known, unknown } nameState = Name::unasked;
-    PathText name;  // the path it was opened by, asked once, when first needed
+    bool isDevice = false;
+    dev_t device = 0;  // for a device, which one
   };
-  static bool examine(Standard& standard);
+  static Target examine(int fd);
+  // Every byte within the time allowed; a device that once did not take
+  // them in time (the terminal, which standard output and error and the
+  // controlling terminal may all be) is not waited for again.
+  bool send(const Target& target, std::string_view bytes);
 
-  int terminal_ = -1;
+  Target output_;
+  Target error_;
+  Target terminal_;
   bool ownsTerminal_ = false;
   bool colourToTerminal_ = false;
   bool terminalTouched_ = false;
-  Standard output_;
-  Standard error_;
+  std::optional<dev_t> deviceGivenUp_;
+  WakeTimer wake_;
   // The longest screen of text: the banner with a path of 126 characters,
   // its colours and line ends.
   FixedText<512> held_;

@@ -27,11 +27,6 @@ namespace {
 // the run given one of those numbers would receive the console's text.
 constexpr int kFirstFileDescriptor = 3;
 
-// How long a write to a device or pipe, or the wait for another run's
-// lock, may keep the run: a few seconds, well within a service manager's
-// stop timeout and well beyond what a working reader or run takes.
-constexpr int kLongestWaitSeconds = 5;
-
 // The system says nothing of a path longer than the run keeps: the run's
 // own words stand for it, under a number beyond errno's. ENAMETOOLONG would
 // say "File name too long" of a current directory whose every name is short.
@@ -55,6 +50,7 @@ std::string_view PartOf(std::string_view text, std::size_t start, std::size_t le
 struct NameStatus {
   bool known = false;
   bool missing = false;  // found in no spelling: no status call would find it
+  int lookUpError = 0;   // a directory could not be searched for a spelling
   struct stat info = {};
 };
 
@@ -74,14 +70,26 @@ auto WithPathCutAt(PathText& path, std::size_t end, Call call) {
   return result;
 }
 
+// What a search of a directory for a name's spelling found.
+enum class Listing { found, none, failed };
+
+// A directory that may be entered but not listed tells no spelling: the
+// name as typed has been tried already, and nothing else can be.
+bool IsUnlistable(int error) { return error == EACCES || error == ENOENT || error == ENOTDIR; }
+
 // The lowest name in the directory that equals `name` but for letter case,
-// copied over it (it has the same length). False when there is none, or the
-// directory cannot be listed.
-bool TakeLowestSpellingFromDirectory(const char* directory, char* name, std::size_t length) {
+// copied over it (it has the same length). Failed, with errno, when the
+// directory could not be read for another reason than that it may not be
+// listed (memory, descriptors, a disk error): no spelling can then be told
+// from another, and one made anew could stand beside one that exists.
+Listing TakeLowestSpellingFromDirectory(const char* directory, char* name, std::size_t length) {
   DIR* dir = ::opendir(directory);
-  if (dir == nullptr) return false;
+  if (dir == nullptr) return IsUnlistable(errno) ? Listing::none : Listing::failed;
   bool found = false;
-  while (const dirent* entry = ::readdir(dir)) {
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) break;
     std::string_view candidate = entry->d_name;
     // The name itself holds the lowest spelling found so far: no second
     // buffer of a name's length on the stack.
@@ -91,15 +99,22 @@ bool TakeLowestSpellingFromDirectory(const char* directory, char* name, std::siz
       found = true;
     }
   }
+  int error = errno;
   ::closedir(dir);
-  return found;
+  if (error != 0) {
+    errno = error;
+    return Listing::failed;
+  }
+  return found ? Listing::found : Listing::none;
 }
 
 // Gives the name that ends at `end` the first spelling of these that exists:
 // the one it has, the one the user typed (where `typed` is given), the
 // lowest of those in its directory equal to it but for letter case. False,
-// with the name as it was, when none does. `status` is the path's up to
-// the name where a status call found it, for no second call to ask again.
+// with the name as it was, when none does, or when the directory could not
+// be searched (`status.lookUpError` then says why). `status` is the path's
+// up to the name where a status call found it, for no second call to ask
+// again.
 bool SpellNameAsOnDisk(PathText& path, std::size_t start, std::size_t end,
                        std::string_view typed, NameStatus& status) {
   std::size_t length = end - start;
@@ -119,7 +134,9 @@ bool SpellNameAsOnDisk(PathText& path, std::size_t start, std::size_t end,
   auto lookUp = [&](const char* directory) {
     return TakeLowestSpellingFromDirectory(directory, name, length);
   };
-  return start == 1 ? lookUp("/") : WithPathCutAt(path, start - 1, lookUp);
+  Listing listed = start == 1 ? lookUp("/") : WithPathCutAt(path, start - 1, lookUp);
+  if (listed == Listing::failed) status.lookUpError = errno;
+  return listed == Listing::found;
 }
 
 // Gives each name of the path the spelling it has on disk (see
@@ -129,7 +146,8 @@ bool SpellNameAsOnDisk(PathText& path, std::size_t start, std::size_t end,
 // as written). The names of the current directory are those of the disk
 // already, and are only walked when the typed ones are too many to record.
 // Gives the whole path's status where the walk's last call found it, or
-// that it is missing where one of its names exists in no spelling.
+// that it is missing where one of its names exists in no spelling, or why
+// a directory could not be searched.
 NameStatus SpellAsOnDisk(PathText& path, std::string_view typed, const TypedNames& typedNames) {
   std::size_t names = path == "/" ? 0 : static_cast<std::size_t>(std::count(path.begin(), path.end(), '/'));
   std::size_t firstTyped = typedNames.complete ? names - typedNames.count : 0;
@@ -146,6 +164,7 @@ NameStatus SpellAsOnDisk(PathText& path, std::string_view typed, const TypedName
     if (!SpellNameAsOnDisk(path, start, start + length, typedName, status)) {
       NameStatus none;
       none.missing = true;
+      none.lookUpError = status.lookUpError;
       return none;
     }
     if (start + length != path.size()) status.known = false;
@@ -199,6 +218,42 @@ void Pause(long milliseconds) {
   ::nanosleep(&pause, nullptr);
 }
 
+// The name Linux gives an open descriptor of the process, which opens the
+// same file again and tells its path.
+class DescriptorLink {
+ public:
+  explicit DescriptorLink(int fd) {
+    text_.append("/proc/self/fd/");
+    char digits[12];
+    std::size_t n = 0;
+    for (unsigned value = static_cast<unsigned>(fd); n == 0 || value != 0; value /= 10) {
+      digits[n++] = static_cast<char>('0' + value % 10);
+    }
+    while (n > 0) text_.push_back(digits[--n]);
+  }
+  const char* c_str() const { return text_.c_str(); }
+
+ private:
+  FixedText<32> text_;
+};
+
+// Reads up to into.size() bytes at the offset, through interrupted and
+// short reads; empty, with errno, on a read error.
+std::optional<std::size_t> ReadAt(int fd, FileSize offset, std::span<std::uint8_t> into) {
+  std::size_t got = 0;
+  while (got < into.size()) {
+    ssize_t n = ::pread(fd, into.data() + got, into.size() - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
+}
+
+// Nothing at the path: no file there to keep from harm.
+bool IsGone(int error) { return error == ENOENT || error == ENOTDIR; }
+
 bool IsLackOfPermission(int error) {
   return error == EACCES || error == EPERM || error == EROFS;
 }
@@ -246,20 +301,27 @@ PosixFileSystem::Found& PosixFileSystem::foundEntryFor(const PathText& absoluteP
   return found_[0];
 }
 
-const PosixFileSystem::Found* PosixFileSystem::foundOf(const PathText& absolutePath) const {
-  for (const Found& found : found_) {
+PosixFileSystem::Found* PosixFileSystem::foundOf(const PathText& absolutePath) {
+  for (Found& found : found_) {
     if (found.path == absolutePath.c_str() && found.size == absolutePath.size()) return &found;
   }
   return nullptr;
 }
 
-bool PosixFileSystem::resolve(std::string_view path, std::string_view typedSpelling,
-                              PathText& absolutePath) {
+ResolveStatus PosixFileSystem::resolve(std::string_view path, std::string_view typedSpelling,
+                                       PathText& absolutePath) {
   absolutePath.clear();
-  if (IsRelative(path) && !appendCurrentDirectory(absolutePath)) return false;
+  if (IsRelative(path) && !appendCurrentDirectory(absolutePath)) return ResolveStatus::refused;
   TypedNames typedNames;
-  if (!MakeAbsolute(path, absolutePath, typedNames)) return failed(static_cast<int>(kPathTooLong));
+  if (!MakeAbsolute(path, absolutePath, typedNames)) {
+    failed(static_cast<int>(kPathTooLong));
+    return ResolveStatus::refused;
+  }
   NameStatus status = SpellAsOnDisk(absolutePath, typedSpelling, typedNames);
+  if (status.lookUpError != 0) {
+    failed(status.lookUpError);
+    return ResolveStatus::lookUpFailed;
+  }
   if (!status.known && !status.missing) status.known = ::lstat(absolutePath.c_str(), &status.info) == 0;
   // A link is followed by identityOfPath(), which then asks for itself.
   Found& entry = foundEntryFor(absolutePath);
@@ -267,14 +329,16 @@ bool PosixFileSystem::resolve(std::string_view path, std::string_view typedSpell
   if (!status.known || !S_ISLNK(status.info.st_mode)) {
     entry = Found{absolutePath.c_str(), absolutePath.size(), status.known, status.info};
   }
-  return true;
+  return ResolveStatus::resolved;
 }
 
 std::optional<FileIdentity> PosixFileSystem::identityOfPath(const PathText& absolutePath) {
   struct stat info;
-  if (const Found* found = foundOf(absolutePath)) {
-    if (!found->exists) return std::nullopt;
-    info = found->info;  // what resolve() found, links followed as there were none
+  if (Found* found = foundOf(absolutePath)) {
+    Found once = *found;
+    *found = Found{};
+    if (!once.exists) return std::nullopt;
+    info = once.info;  // what resolve() found, links followed as there were none
   } else if (::stat(absolutePath.c_str(), &info) != 0) {
     return std::nullopt;
   }
@@ -338,8 +402,19 @@ bool PosixFileSystem::statusOf(FileHandle file, struct stat& info) {
 
 std::optional<FileIdentity> PosixFileSystem::identityOfHandle(FileHandle file) {
   struct stat info;
-  if (!statusOf(file, info)) return std::nullopt;
+  if (::fstat(Descriptor(file), &info) != 0) return failed(), std::nullopt;
   return IdentityOf(info);
+}
+
+// Linux names the file each descriptor of the process reaches, as the
+// path it reaches it by; elsewhere the path is not known.
+bool PosixFileSystem::pathOfHandle(FileHandle file, PathText& path) {
+  DescriptorLink link(Descriptor(file));
+  ssize_t n = ::readlink(link.c_str(), path.storage(), PathText::kCapacity);
+  if (n <= 0) return false;
+  path.storage()[n] = '\0';
+  path.takeLengthFromNul();
+  return true;
 }
 
 std::optional<FileSize> PosixFileSystem::length(FileHandle file) {
@@ -350,19 +425,42 @@ std::optional<FileSize> PosixFileSystem::length(FileHandle file) {
 
 std::optional<std::size_t> PosixFileSystem::readAt(FileHandle file, FileSize offset,
                                                    std::span<std::uint8_t> into) {
-  std::size_t got = 0;
-  while (got < into.size()) {
-    ssize_t n = ::pread(Descriptor(file), into.data() + got, into.size() - got,
-                        static_cast<off_t>(offset + got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      failed();
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
+  int fd = Descriptor(file);
+  std::optional<std::size_t> got = ReadAt(fd, offset, into);
+  if (got || errno != EBADF) return got ? got : (failed(), std::nullopt);
+  // Opened for writing alone (a shell's ">>"): the same open file is
+  // opened again for reading, through the name Linux gives the descriptor.
+  int reading = ::open(DescriptorLink(fd).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (reading < 0) return failed(), std::nullopt;
+  struct stat info;
+  bool regular = ::fstat(reading, &info) == 0 && S_ISREG(info.st_mode);
+  got = regular ? ReadAt(reading, offset, into) : std::nullopt;
+  if (!regular) errno = EBADF;
+  int error = errno;
+  ::close(reading);
+  if (!got) return failed(error), std::nullopt;
   return got;
+}
+
+StartOfPath PosixFileSystem::readStartOf(const PathText& absolutePath, std::span<std::uint8_t> into) {
+  struct stat info;
+  if (::stat(absolutePath.c_str(), &info) != 0) {
+    return {IsGone(errno) ? StartOfPath::Found::noFile : (failed(), StartOfPath::Found::failed)};
+  }
+  if (!S_ISREG(info.st_mode)) return {StartOfPath::Found::noFile};
+  int fd;
+  do {
+    fd = ::open(absolutePath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return {IsGone(errno) ? StartOfPath::Found::noFile : (failed(), StartOfPath::Found::failed)};
+  // Replaced by something else since the status call: nothing to read.
+  bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  std::optional<std::size_t> got = regular ? ReadAt(fd, 0, into) : std::optional<std::size_t>(0);
+  if (!got) failed();
+  ::close(fd);
+  if (!regular) return {StartOfPath::Found::noFile};
+  if (!got) return {StartOfPath::Found::failed};
+  return {StartOfPath::Found::bytes, *got};
 }
 
 void PosixFileSystem::holdTerminationUntilClosed(FileHandle file) {
@@ -374,7 +472,7 @@ void PosixFileSystem::holdTerminationUntilClosed(FileHandle file) {
 }
 
 bool PosixFileSystem::write(FileHandle file, std::string_view bytes) {
-  return WriteAllWithin(Descriptor(file), bytes, kLongestWaitSeconds) || failed();
+  return WriteAllWithin(Descriptor(file), bytes, kLongestWaitSeconds, wake_) || failed();
 }
 
 bool PosixFileSystem::cutTo(FileHandle file, FileSize length) {

@@ -10,6 +10,7 @@
 #include <array>
 
 #include "platform/file_system.h"
+#include "platform/posix/write_all.h"
 
 namespace bbneat {
 
@@ -18,25 +19,29 @@ class PosixFileSystem final : public FileSystem {
   SystemError lastError() override { return lastError_; }
   void describe(SystemError error, SystemWords& into) override;
 
-  bool resolve(std::string_view path, std::string_view typedSpelling,
-               PathText& absolutePath) override;
+  ResolveStatus resolve(std::string_view path, std::string_view typedSpelling,
+                        PathText& absolutePath) override;
   std::optional<FileIdentity> identityOfPath(const PathText& absolutePath) override;
   OpenResult open(const PathText& absolutePath, FileAccess access,
                   bool createWhenMissing) override;
   bool lockForRewrite(FileHandle file) override;
 
   std::optional<FileIdentity> identityOfHandle(FileHandle file) override;
+  bool pathOfHandle(FileHandle file, PathText& path) override;
   std::optional<FileSize> length(FileHandle file) override;
   std::optional<std::size_t> readAt(FileHandle file, FileSize offset,
                                     std::span<std::uint8_t> into) override;
+  StartOfPath readStartOf(const PathText& absolutePath, std::span<std::uint8_t> into) override;
   void holdTerminationUntilClosed(FileHandle file) override;
   bool write(FileHandle file, std::string_view bytes) override;
   bool cutTo(FileHandle file, FileSize length) override;
   bool close(FileHandle file) override;
 
  private:
-  // What the status call at its open told of a file the run holds: asked
-  // once, as nothing the run does changes it before it is used.
+  // What the status call at its open told of a file the run holds, for
+  // its length and kind: asked once, as nothing the run does changes them
+  // before they are used. Its identity is asked anew each time, for the
+  // gate, which must see the file as it is at that moment.
   struct Known {
     int fd = -1;
     struct stat info = {};
@@ -46,7 +51,8 @@ class PosixFileSystem final : public FileSystem {
 
   std::array<Known, 2> known_;  // the history and the screen file
   // The status that resolve() found of each path it gave (the history's
-  // and the screen file's), which identityOfPath() is asked for next.
+  // and the screen file's), which identityOfPath() is asked for next, and
+  // only then: later askings see the file as it is by then.
   struct Found {
     const char* path = nullptr;
     std::size_t size = 0;
@@ -55,7 +61,7 @@ class PosixFileSystem final : public FileSystem {
   };
   std::array<Found, 2> found_;
   Found& foundEntryFor(const PathText& absolutePath);
-  const Found* foundOf(const PathText& absolutePath) const;
+  Found* foundOf(const PathText& absolutePath);
   // Keeps errno of a call that failed, and gives false.
   bool failed(int error = errno);
   // The current directory, asked of the system once: nothing the run does
@@ -65,6 +71,7 @@ class PosixFileSystem final : public FileSystem {
   PathText currentDirectory_;
 
   SystemError lastError_ = 0;
+  WakeTimer wake_;
   int terminationHeldFor_ = -1;
   sigset_t maskBeforeHold_ = {};
 };

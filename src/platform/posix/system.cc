@@ -2,7 +2,6 @@
 // that a launcher left closed are filled before any file is opened, and no
 // signal that a run can meet stops it halfway or takes its exit status.
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include "main/run.h"
 #include "platform/posix/console.h"
 #include "platform/posix/file_system.h"
+#include "platform/posix/standard_descriptors.h"
 #include "platform/system.h"
 
 namespace bbneat {
@@ -35,23 +35,6 @@ void BlockForTheRun() {
   sigemptyset(&blocked);
   for (int signal : kBlockedSignals) sigaddset(&blocked, signal);
   ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
-}
-
-// A launcher (cron, a daemon) may start the program with a standard
-// descriptor closed. The next file opened would take its number, and the
-// console's text would go into that file: the history, say. Each one found
-// closed (one poll tells of all three) is opened on the null device, as
-// daemons do.
-void FillClosedStandardDescriptors() {
-  struct pollfd standard[3] = {{STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}};
-  if (::poll(standard, 3, 0) < 0) return;
-  for (const struct pollfd& fd : standard) {
-    if ((fd.revents & POLLNVAL) == 0) continue;
-    int null = ::open("/dev/null", fd.fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-    // The lowest free number is this one; should it be another, the file
-    // system still keeps its files above the standard descriptors.
-    if (null >= 0 && null != fd.fd) ::close(null);
-  }
 }
 
 // POSIX hands the program its arguments as words; the command line the

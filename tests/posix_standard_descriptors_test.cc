@@ -1,0 +1,49 @@
+// The start-up fill of standard descriptors that a launcher left closed.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/posix/standard_descriptors.h"
+
+namespace bbneat {
+namespace {
+
+// Each closed one becomes the null device, and one left open stays as it
+// was: shown in a child, for each of the three closed on its own and all
+// together.
+TEST(PosixStandardDescriptorsTest, EachClosedOneIsFilledWithTheNullDevice) {
+  struct stat null;
+  ASSERT_EQ(::stat("/dev/null", &null), 0);
+  for (int closed : {0, 1, 2, -1}) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      struct stat before;
+      if (::fstat(STDERR_FILENO, &before) != 0) ::_exit(9);
+      for (int fd = 0; fd <= 2; ++fd) {
+        if (closed == fd || closed == -1) ::close(fd);
+      }
+      FillClosedStandardDescriptors();
+      for (int fd = 0; fd <= 2; ++fd) {
+        struct stat info;
+        if (::fstat(fd, &info) != 0) ::_exit(10 + fd);  // still closed
+        bool isNull = S_ISCHR(info.st_mode) && info.st_rdev == null.st_rdev;
+        bool wasClosed = closed == fd || closed == -1;
+        if (wasClosed && !isNull) ::_exit(20 + fd);
+        if (!wasClosed && fd == STDERR_FILENO && info.st_ino != before.st_ino) ::_exit(30 + fd);
+        int mode = ::fcntl(fd, F_GETFL) & O_ACCMODE;
+        if (wasClosed && mode != (fd == STDIN_FILENO ? O_RDONLY : O_WRONLY)) ::_exit(40 + fd);
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "descriptor " << closed << " closed (-1: all)";
+  }
+}
+
+}  // namespace
+}  // namespace bbneat
