@@ -21,11 +21,13 @@
 #include <thread>
 
 #include "main/messages.h"
+#include "platform/file_system.h"
 #include "support/byte_diff.h"
 #include "support/emulator.h"
 #include "support/expected_screen.h"
 #include "fixture/history_fixture.h"
 #include "support/process_runner.h"
+#include "support/process_watch.h"
 
 namespace bbneat::testing {
 namespace {
@@ -272,25 +274,6 @@ TEST_F(EndToEndTest, AnOutputNobodyReadsEndsWithAMessageAndStatusZero) {
   EXPECT_EQ(result.exitStatus, 0);
 }
 
-// Whether the process holds the file open, for writing if asked: a test's
-// own descriptors are held by the child too until it starts the program.
-bool HoldsOpen(int pid, const fs::path& file, bool forWriting = false) {
-  std::error_code error;
-  fs::path process = fs::path("/proc") / std::to_string(pid);
-  for (const fs::directory_entry& fd : fs::directory_iterator(process / "fd", error)) {
-    if (fs::read_symlink(fd.path(), error) != file) continue;
-    if (!forWriting) return true;
-    std::ifstream info(process / "fdinfo" / fd.path().filename());
-    std::string field;
-    int flags = 0;
-    while (info >> field && field != "flags:") {
-    }
-    info >> std::oct >> flags;
-    if ((flags & O_ACCMODE) == O_WRONLY) return true;
-  }
-  return false;
-}
-
 // Reads a pipe until its last writer closes it, giving up after ten seconds
 // without a byte, so that a program that never writes cannot hang the test.
 std::string ReadUntilClosed(int fd) {
@@ -304,32 +287,6 @@ std::string ReadUntilClosed(int fd) {
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
   return bytes;
-}
-
-// Waits up to a minute for the test's condition: a hang guard, sized for a
-// loaded two-core machine.
-template <class Condition>
-bool WaitFor(Condition condition) {
-  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > giveUp) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
-// Makes a FIFO at `pipe`, filled to the brim by the test, which holds it
-// open for reading: a write to it waits until the test reads. Gives the
-// reading end, or -1; `filled` is what the test wrote.
-int FullFifo(const fs::path& pipe, std::string& filled) {
-  if (::mkfifo(pipe.c_str(), 0666) != 0) return -1;
-  int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  int filler = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  if (reader < 0 || filler < 0) return -1;
-  const std::string block(512, 'f');
-  for (ssize_t n; (n = ::write(filler, block.data(), block.size())) > 0;) filled.append(block, 0, n);
-  ::close(filler);
-  return reader;
 }
 
 TEST_F(EndToEndTest, BreakKeysDoNotStopARun) {
@@ -1249,8 +1206,13 @@ TEST_F(EndToEndTest, APipeWhoseReaderNeverReadsFailsInAFewSeconds) {
   options.directory = dir.path();
   options.environment = {"BBNEAT=/E /R"};
   options.secondsAllowed = 60;  // the hang guard; the run itself gives up far sooner
+  auto start = std::chrono::steady_clock::now();
   ProcessResult waited = RunProgram(BBNEAT_BINARY, options);
+  auto took = std::chrono::steady_clock::now() - start;
   EXPECT_FALSE(waited.timedOut);
+  // The time allowed, and not much more: a loaded machine adds a little.
+  EXPECT_GE(took, std::chrono::seconds(kLongestWaitSeconds));
+  EXPECT_LT(took, std::chrono::seconds(kLongestWaitSeconds + 3));
   EXPECT_EQ(waited.exitStatus, 3);
   EXPECT_NE(waited.standardOutput.find("Reason: cannot write " + pipe.string()), std::string::npos)
       << Visible(waited.standardOutput);

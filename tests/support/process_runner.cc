@@ -112,6 +112,7 @@ std::string ReadAll(int fd) {
     int devNull = ::open("/dev/null", O_RDONLY);
     ::dup2(devNull, STDIN_FILENO);
   }
+  if (onTerminal && options.terminalStopped) ::tcflow(STDIN_FILENO, TCOOFF);
   if (options.fileSizeLimit) {
     struct rlimit limit = {static_cast<rlim_t>(*options.fileSizeLimit),
                            static_cast<rlim_t>(*options.fileSizeLimit)};

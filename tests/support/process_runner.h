@@ -64,6 +64,9 @@ struct RunOptions {
   std::optional<long> stackLimit;               // RLIMIT_STACK in bytes
   bool emptyEnvironment = false;                // no environment variable at all
   std::vector<std::string> environment;         // NAME=value, added to the environment
+  // The pseudo-terminal's output suspended (XOFF, as a sysop's Ctrl-S or a
+  // hung line does) before the program starts: a write to it waits.
+  bool terminalStopped = false;
 };
 
 struct ProcessResult {

@@ -29,17 +29,24 @@ PosixConsole::Target PosixConsole::examine(int fd) {
   if (::fstat(fd, &info) != 0) return target;
   target.isFile = S_ISREG(info.st_mode);
   target.isDevice = S_ISCHR(info.st_mode);
+  target.volume = info.st_dev;
+  target.number = info.st_ino;
   target.device = info.st_rdev;
   return target;
 }
 
+bool PosixConsole::SameEnd(const Target& a, const Target& b) {
+  if (a.isDevice || b.isDevice) return a.isDevice && b.isDevice && a.device == b.device;
+  return a.volume == b.volume && a.number == b.number;
+}
+
 bool PosixConsole::send(const Target& target, std::string_view bytes) {
-  if (target.isDevice && deviceGivenUp_ == target.device) {
+  if (givenUp_ && SameEnd(*givenUp_, target)) {
     errno = ETIMEDOUT;
     return false;
   }
   if (WriteAllWithin(target.fd, bytes, kLongestWaitSeconds, wake_)) return true;
-  if (errno == ETIMEDOUT && target.isDevice) deviceGivenUp_ = target.device;
+  if (errno == ETIMEDOUT) givenUp_ = target;
   return false;
 }
 

@@ -37,12 +37,16 @@ class PosixConsole final : public Console {
     int fd = -1;
     bool isFile = false;
     bool isDevice = false;
+    dev_t volume = 0;
+    ino_t number = 0;
     dev_t device = 0;  // for a device, which one
   };
   static Target examine(int fd);
-  // Every byte within the time allowed; a device that once did not take
-  // them in time (the terminal, which standard output and error and the
-  // controlling terminal may all be) is not waited for again.
+  // Whether two descriptors reach one terminal, pipe or file.
+  static bool SameEnd(const Target& a, const Target& b);
+  // Every byte within the time allowed; what once did not take them in
+  // time (a terminal, which standard output and error and the controlling
+  // terminal may all be, or a pipe) is not waited for again.
   bool send(const Target& target, std::string_view bytes);
 
   Target output_;
@@ -51,7 +55,7 @@ class PosixConsole final : public Console {
   bool ownsTerminal_ = false;
   bool colourToTerminal_ = false;
   bool terminalTouched_ = false;
-  std::optional<dev_t> deviceGivenUp_;
+  std::optional<Target> givenUp_;
   WakeTimer wake_;
   // The longest screen of text: the banner with a path of 126 characters,
   // its colours and line ends.
