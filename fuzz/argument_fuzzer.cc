@@ -85,7 +85,8 @@ class RecordingFileSystem final : public FileSystem {
 
 struct Board {
   std::filesystem::path root;
-  PosixFileSystem files;
+  WakeTimer wake;
+  PosixFileSystem files{wake};
   std::unique_ptr<HistoryReader> history;
   std::string currentDirectory;
   FileIdentity historyIdentity;
@@ -116,7 +117,8 @@ void MakeBoard() {
   fs::create_symlink("../data", root / "board" / "Data.Lnk");
   Require(::chdir(data.c_str()) == 0, "the data directory can be entered");
 
-  board = new Board{root, {}, nullptr, "", {}};
+  board = new Board{};
+  board->root = root;
   std::atexit(RemoveBoard);
   board->history = std::make_unique<HistoryReader>(board->files);
   Require(static_cast<bool>(board->history->open(true)), "the history can be opened");

@@ -54,7 +54,8 @@ TEST(PosixFileSystemTest, ANameAsTypedWinsOverItsCaseTwins) {
       WriteFileBytes(dir / file, file);
     }
     std::string base = dir.path().string() + "/";
-    PosixFileSystem files;
+    WakeTimer wake;
+    PosixFileSystem files(wake);
     PathText resolved;
     ASSERT_EQ(files.resolve(base + Upper(c.typed), base + c.typed, resolved),
               ResolveStatus::resolved)
@@ -81,7 +82,8 @@ TEST(PosixFileSystemTest, ADirectoryThatCannotBeSearchedFailsTheLookUp) {
   WriteFileBytes(dir / "Neat.ans", "old");
   std::string base = dir.path().string() + "/";
   int status = InAChild([&] {
-    PosixFileSystem files;
+    WakeTimer wake;
+    PosixFileSystem files(wake);
     PathText resolved;
     // No descriptor left for the listing; the names as given need none.
     struct rlimit none = {3, 3};
@@ -100,7 +102,8 @@ TEST(PosixFileSystemTest, ReadsAFileOpenedForWritingAloneAndOnlyRegularFilesByPa
   TemporaryDirectory dir;
   WriteFileBytes(dir / "history.dat", "days");
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
-  PosixFileSystem files;
+  WakeTimer wake;
+  PosixFileSystem files(wake);
   int writeOnly = ::open((dir / "history.dat").c_str(), O_WRONLY | O_APPEND);
   ASSERT_GE(writeOnly, 0);
   std::uint8_t bytes[8] = {};
@@ -141,7 +144,8 @@ TEST(PosixFileSystemTest, FilesNeverTakeAStandardDescriptorsNumber) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::close(fd);
-    PosixFileSystem files;
+    WakeTimer wake;
+    PosixFileSystem files(wake);
     int lowest = 1000;
     for (FileAccess access : {FileAccess::readOnly, FileAccess::readWrite, FileAccess::writeOnly}) {
       OpenResult opened = files.open(path, access, /*createWhenMissing=*/false);

@@ -50,7 +50,7 @@ bool PosixConsole::send(const Target& target, std::string_view bytes) {
   return false;
 }
 
-PosixConsole::PosixConsole() {
+PosixConsole::PosixConsole(WakeTimer& wake) : wake_(wake) {
   output_ = examine(STDOUT_FILENO);
   error_ = examine(STDERR_FILENO);
   // Only a device can be a terminal worth asking.

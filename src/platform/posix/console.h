@@ -15,7 +15,8 @@ namespace bbneat {
 
 class PosixConsole final : public Console {
  public:
-  PosixConsole();
+  // `wake` wakes the writes that block; the file system may share it.
+  explicit PosixConsole(WakeTimer& wake);
   // Puts the terminal's own colours back.
   ~PosixConsole();
   PosixConsole(const PosixConsole&) = delete;
@@ -56,7 +57,7 @@ class PosixConsole final : public Console {
   bool colourToTerminal_ = false;
   bool terminalTouched_ = false;
   std::optional<Target> givenUp_;
-  WakeTimer wake_;
+  WakeTimer& wake_;
   // The longest screen of text: the banner with a path of 126 characters,
   // its colours and line ends.
   FixedText<512> held_;

@@ -401,6 +401,12 @@ bool PosixFileSystem::statusOf(FileHandle file, struct stat& info) {
 }
 
 std::optional<FileIdentity> PosixFileSystem::identityOfHandle(FileHandle file) {
+  for (Known& known : known_) {
+    if (known.fd == Descriptor(file) && !known.identityTaken) {
+      known.identityTaken = true;
+      return IdentityOf(known.info);
+    }
+  }
   struct stat info;
   if (::fstat(Descriptor(file), &info) != 0) return failed(), std::nullopt;
   return IdentityOf(info);

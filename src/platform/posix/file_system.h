@@ -16,6 +16,9 @@ namespace bbneat {
 
 class PosixFileSystem final : public FileSystem {
  public:
+  // `wake` wakes the writes that block; the console may share it.
+  explicit PosixFileSystem(WakeTimer& wake) : wake_(wake) {}
+
   SystemError lastError() override { return lastError_; }
   void describe(SystemError error, SystemWords& into) override;
 
@@ -40,11 +43,13 @@ class PosixFileSystem final : public FileSystem {
  private:
   // What the status call at its open told of a file the run holds, for
   // its length and kind: asked once, as nothing the run does changes them
-  // before they are used. Its identity is asked anew each time, for the
-  // gate, which must see the file as it is at that moment.
+  // before they are used. Its identity is taken from it once, right after
+  // the open; later it is asked anew, for the gate, which must see the
+  // file as it is at that moment.
   struct Known {
     int fd = -1;
     struct stat info = {};
+    bool identityTaken = false;
   };
   // From the open, or asked anew for a file held beyond the two.
   bool statusOf(FileHandle file, struct stat& info);
@@ -71,7 +76,7 @@ class PosixFileSystem final : public FileSystem {
   PathText currentDirectory_;
 
   SystemError lastError_ = 0;
-  WakeTimer wake_;
+  WakeTimer& wake_;
   int terminationHeldFor_ = -1;
   sigset_t maskBeforeHold_ = {};
 };

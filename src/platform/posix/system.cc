@@ -64,8 +64,9 @@ int RunOnSystem(int argc, char** argv, RunFunction run) {
   BlockForTheRun();
   // In static storage, as the run's room is: a program may be started
   // with a stack of 16 KB, most of which the system's start can take.
-  static PosixConsole console;
-  static PosixFileSystem files;
+  static WakeTimer wake;
+  static PosixConsole console(wake);
+  static PosixFileSystem files(wake);
   static JoinedText text;
   static RunRoom room;
   Invocation invocation = JoinedArguments(argc, argv, text);
