@@ -14,9 +14,11 @@ constexpr FailureCause kHoldsTheHistory{kPath, Subject::screenFile,
 constexpr FailureCause kCannotTell{FailureKind::screenFile, Subject::screenFile,
                                    "cannot read % to tell it from the history"};
 
+// The name after the last separator of any system: '/', '\\', or a drive's ':'.
 std::string_view LastNameOf(std::string_view path) {
   std::size_t slash = path.find_last_of("/\\:");
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+  if (slash != std::string_view::npos) path.remove_prefix(slash + 1);  // substr() could throw
+  return path;
 }
 
 bool Same(const std::optional<FileIdentity>& a, const std::optional<FileIdentity>& b) {

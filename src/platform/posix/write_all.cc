@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -14,6 +15,18 @@ namespace {
 constexpr long kWakeMilliseconds = 100;
 
 void Woken(int) {}
+
+// The kernel's own timer calls rather than glibc's: timer_create() there
+// serves SIGEV_THREAD too and brings its helper thread along into a static
+// program, some 90 KB of code and 70 KB more memory at every start, for a
+// timer that only ever sends a signal.
+bool CreateTimer(struct sigevent& event, int& timer) {
+  return ::syscall(SYS_timer_create, CLOCK_MONOTONIC, &event, &timer) == 0;
+}
+
+bool SetTimer(int timer, const struct itimerspec& every) {
+  return ::syscall(SYS_timer_settime, timer, 0, &every, nullptr) == 0;
+}
 
 // Until the deadline: the bytes not yet taken, after write() or poll()
 // returned early.
@@ -51,24 +64,21 @@ bool WakeTimer::make() {
   struct sigevent event = {};
   event.sigev_notify = SIGEV_SIGNAL;
   event.sigev_signo = wake;
-  made_ = ::timer_create(CLOCK_MONOTONIC, &event, &timer_) == 0;
+  made_ = CreateTimer(event, timer_);
   return made_;
 }
 
 WakeTimer::~WakeTimer() {
-  if (made_) ::timer_delete(timer_);
+  if (made_) ::syscall(SYS_timer_delete, timer_);
 }
 
 bool WakeTimer::arm() {
   if (!made_ && !make()) return false;
   struct itimerspec every = {{0, kWakeMilliseconds * 1000000}, {0, kWakeMilliseconds * 1000000}};
-  return ::timer_settime(timer_, 0, &every, nullptr) == 0;
+  return SetTimer(timer_, every);
 }
 
-void WakeTimer::disarm() {
-  struct itimerspec off = {};
-  ::timer_settime(timer_, 0, &off, nullptr);
-}
+void WakeTimer::disarm() { SetTimer(timer_, itimerspec{}); }
 
 long MonotonicMilliseconds() {
   struct timespec now;

@@ -2,8 +2,6 @@
 // writes alike, and never for longer than the run may wait.
 #pragma once
 
-#include <time.h>
-
 #include <string_view>
 
 namespace bbneat {
@@ -27,7 +25,7 @@ class WakeTimer {
  private:
   bool make();
 
-  timer_t timer_ = {};
+  int timer_ = 0;  // the kernel's number for it
   bool made_ = false;
 };
 
