@@ -204,6 +204,23 @@ TEST(GateTest, AnEmptyTargetCannotBeToldFromAnEmptyHistory) {
   }
 }
 
+// A history shorter than a record is told by all of its bytes and nothing
+// else: a screen file that begins as every screen does (ESC and "[") is no
+// corrupt history of those two bytes, while a file of exactly them is.
+TEST(GateTest, AShortHistoryIsToldOnlyByAFileOfExactlyItsBytes) {
+  for (const std::string& target : {std::string("\x1b[1;30mNe\x1b[0;37mAT and the rest of a screen"),
+                                    std::string("\x1b[")}) {
+    Moment moment("\x1b[");
+    moment.fs.addFile(kTarget, target);
+    bool same = target.size() == 2;
+    OrFailure<TargetStart> admitted =
+        moment.gate.admitScreenFile(moment.open(kTarget, FileAccess::readWrite), true);
+    EXPECT_EQ(static_cast<bool>(admitted), !same) << target.size();
+    moment.console.sendTo(StandardStream::output, moment.fs, kTarget);
+    EXPECT_EQ(moment.gate.admitsText(moment.console, StandardStream::output), !same) << target.size();
+  }
+}
+
 // The history is read as it is at the moment of asking, both through the
 // run's handle and at its path: a board that replaced the file since (a
 // new file moved over the old name) is still guarded, and one whose
