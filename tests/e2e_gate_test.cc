@@ -19,6 +19,7 @@
 #include "platform/file_system.h"
 #include "support/byte_diff.h"
 #include "support/expected_screen.h"
+#include "support/fork_probe.h"
 #include "support/fuse_view.h"
 #include "support/process_runner.h"
 #include "support/process_watch.h"
@@ -51,6 +52,7 @@ struct timespec ModifiedAt(const fs::path& path) {
 class ViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (!ForkWorksHere()) GTEST_SKIP() << kCannotForkHere;
     fs::create_directory(data());
     view_.emplace(data(), dir / "view");
     if (!view_->mounted()) GTEST_SKIP() << view_->whyNot();
@@ -205,6 +207,7 @@ TEST_F(ViewTest, TheConsolesTextNeverReachesTheBoardsFilesThroughAView) {
 // screen file written and closed before, and tells the console's failure
 // with /E.
 TEST(HungConsoleTest, ATextNobodyTakesIsGivenUpInTheTimeAllowed) {
+  if (!ForkWorksHere()) GTEST_SKIP() << kCannotForkHere;
   struct Case {
     const char* label;
     Output output;

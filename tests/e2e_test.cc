@@ -25,6 +25,7 @@
 #include "support/byte_diff.h"
 #include "support/emulator.h"
 #include "support/expected_screen.h"
+#include "support/fork_probe.h"
 #include "fixture/history_fixture.h"
 #include "support/process_runner.h"
 #include "support/process_watch.h"
@@ -73,6 +74,10 @@ std::vector<std::string> NamesIn(const fs::path& directory) {
 
 class EndToEndTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+    if (!ForkWorksHere()) GTEST_SKIP() << kCannotForkHere;
+  }
+
   void writeSampleHistory(const std::string& name = "history.dat") {
     WriteFileBytes(dir / name, HistoryOf(365, SampleDay()));
     // An old time, so that any write to the file would show in it.
@@ -466,6 +471,8 @@ TEST_F(EndToEndTest, AFullFileSystemShowsUsageAndKeepsWhatFitted) {
 class EndToEndPermissionTest : public EndToEndTest {
  protected:
   void SetUp() override {
+    EndToEndTest::SetUp();
+    if (IsSkipped()) return;
     dir.openToEveryone();
     programDir.openToEveryone();
     fs::copy_file(BBNEAT_BINARY, programDir / "bbneat");

@@ -16,6 +16,7 @@
 #include "platform/posix/file_system.h"
 #include "support/scratch_files.h"
 
+#include "support/fork_probe.h"
 namespace bbneat {
 namespace {
 
@@ -78,6 +79,7 @@ int InAChild(const std::function<int()>& body) {
 // nothing of which spelling exists: the resolve fails rather than give the
 // name the run would make beside a twin in another case.
 TEST(PosixFileSystemTest, ADirectoryThatCannotBeSearchedFailsTheLookUp) {
+  if (!testing::ForkWorksHere()) GTEST_SKIP() << testing::kCannotForkHere;
   TemporaryDirectory dir;
   WriteFileBytes(dir / "Neat.ans", "old");
   std::string base = dir.path().string() + "/";
@@ -136,6 +138,7 @@ TEST(PosixFileSystemTest, ReadsAFileOpenedForWritingAloneAndOnlyRegularFilesByPa
 // console's text would then reach. Shown in a child whose three standard
 // descriptors are closed, so that the lowest free numbers are theirs.
 TEST(PosixFileSystemTest, FilesNeverTakeAStandardDescriptorsNumber) {
+  if (!testing::ForkWorksHere()) GTEST_SKIP() << testing::kCannotForkHere;
   TemporaryDirectory dir;
   WriteFileBytes(dir / "history.dat", "day");
   PathText path;

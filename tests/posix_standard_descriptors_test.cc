@@ -7,6 +7,7 @@
 
 #include "platform/posix/standard_descriptors.h"
 
+#include "support/fork_probe.h"
 namespace bbneat {
 namespace {
 
@@ -14,6 +15,7 @@ namespace {
 // was: shown in a child, for each of the three closed on its own and all
 // together.
 TEST(PosixStandardDescriptorsTest, EachClosedOneIsFilledWithTheNullDevice) {
+  if (!testing::ForkWorksHere()) GTEST_SKIP() << testing::kCannotForkHere;
   struct stat null;
   ASSERT_EQ(::stat("/dev/null", &null), 0);
   for (int closed : {0, 1, 2, -1}) {

@@ -10,6 +10,7 @@
 
 #include "platform/posix/write_all.h"
 
+#include "support/fork_probe.h"
 namespace bbneat {
 namespace {
 
@@ -44,6 +45,7 @@ TEST(PosixWriteAllTest, GivesUpOnAFullPipeOnceTheTimeIsUp) {
 // A reader that takes the bytes slowly is waited for: the write goes on as
 // long as bytes keep going, and ends with every one of them.
 TEST(PosixWriteAllTest, WritesEveryByteToAReaderThatKeepsUp) {
+  if (!testing::ForkWorksHere()) GTEST_SKIP() << testing::kCannotForkHere;
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
   std::string bytes(200000, 'b');  // more than a pipe holds

@@ -6,21 +6,21 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <initializer_list>
 #include <vector>
 
 namespace bbneat::testing {
 namespace {
 
 // Runs the command with its words, its output kept out of the test's;
-// true when it exits with 0.
-bool Ran(std::initializer_list<std::string> words) {
+// true when it exits with 0. Everything is made before the fork: the child
+// of a process with threads (an emulator has its own) may not allocate.
+bool Ran(std::vector<std::string> words) {
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   pid_t child = ::fork();
   if (child < 0) return false;
   if (child == 0) {
-    std::vector<char*> argv;
-    for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
     int null = ::open("/dev/null", O_WRONLY);
     ::dup2(null, STDOUT_FILENO);
     ::dup2(null, STDERR_FILENO);
