@@ -329,7 +329,7 @@ TEST(WindowsHoldTest, EndingEventsWaitForTheScreenFileToBeClosed) {
   TemporaryDirectory dir;
   Win32FileSystem files;
   PathText path;
-  ASSERT_TRUE(files.resolve(Bytes((dir.path() / "STATS.ANS").wstring()), "", path));
+  ASSERT_EQ(files.resolve(Bytes((dir.path() / "STATS.ANS").wstring()), "", path), ResolveStatus::resolved);
   OpenResult opened = files.open(path, FileAccess::readWrite, /*createWhenMissing=*/true);
   ASSERT_EQ(opened.status, OpenStatus::opened);
   for (DWORD event : {CTRL_CLOSE_EVENT, CTRL_LOGOFF_EVENT, CTRL_SHUTDOWN_EVENT}) {
