@@ -4,11 +4,13 @@
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <thread>
 #include <vector>
 
 #include "common/ascii_text.h"
+#include "platform/file_system.h"
 #include "platform/win32/file_system.h"
 #include "support/windows_e2e_fixture.h"
 
@@ -84,6 +86,23 @@ TEST_F(WindowsGuardTest, NoConsoleTextIsAppendedToTheHistory) {
     runInto(dir / "history.dat", /*append=*/true, c.commandTail, c.switches);
     ExpectUnchanged(history, dir / "history.dat");
   }
+}
+
+// A file that holds the history's bytes under another name and identity,
+// as a view of the history that numbers its files anew shows it: appended
+// to (opened for writing alone, as a batch's ">>" opens it), it takes no
+// text either, and the run goes on.
+TEST_F(WindowsGuardTest, NoConsoleTextIsAppendedToAFileThatHoldsTheHistory) {
+  writeSampleHistory();
+  for (const wchar_t* commandTail : {L" stats.ans", L" --help", L""}) {
+    SCOPED_TRACE(Bytes(commandTail));
+    WriteFileBytes(dir / "VIEW.DAT", ReadFileBytes(dir / "history.dat"));
+    WinProcessResult result = runInto(dir / "VIEW.DAT", /*append=*/true, commandTail);
+    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_TRUE(ReadFileBytes(dir / "VIEW.DAT") == ReadFileBytes(dir / "history.dat"))
+        << ReadFileBytes(dir / "VIEW.DAT").size() << " bytes";
+  }
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dir / "STATS.ANS")));
 }
 
 // "bbneat neat.ans > NEAT.ANS", and ">>": the file holds the screen only.
@@ -258,11 +277,12 @@ TEST_F(WindowsGuardTest, AReadySingleInstancePipeTakesTheScreen) {
   EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), server.received()));
 }
 
-// Names that lead to a disk whatever they look like, and Windows' own
-// characters that no name holds. A disk is never written in a test: under
-// Wine \\.\PhysicalDrive0 may not even open, so what is held is that each
-// is refused for what it is before any write.
-TEST_F(WindowsGuardTest, RefusesDisksAndReservedCharactersForWhatTheyAre) {
+// Names that lead to a disk whatever they look like, the pipe file system
+// named without a pipe, and Windows' own characters that no name holds. A
+// disk is never written in a test: under Wine \\.\PhysicalDrive0 may not
+// even open, so what is held is that each is refused for what it is before
+// any write.
+TEST_F(WindowsGuardTest, RefusesWhatTakesNoScreenForWhatItIs) {
   struct Case {
     std::wstring path;
     DWORD status;
@@ -273,6 +293,10 @@ TEST_F(WindowsGuardTest, RefusesDisksAndReservedCharactersForWhatTheyAre) {
       {L"\\\\.\\PhysicalDrive0\\", 3, "Reason: cannot open \\\\.\\PHYSICALDRIVE0\\ for writing: a disk or volume"},
       {L"\\\\.\\PhysicalDrive0\\\\", 3, "Reason: cannot open \\\\.\\PHYSICALDRIVE0\\ for writing: a disk or volume"},
       {L"//./PhysicalDrive0/", 3, "Reason: cannot open \\\\.\\PHYSICALDRIVE0\\ for writing: a disk or volume"},
+      {L"\\\\.\\pipe\\", 3,
+       "Reason: cannot open \\\\.\\PIPE\\ for writing: the pipe file system itself, with no pipe named"},
+      {L"//./pipe/", 3,
+       "Reason: cannot open \\\\.\\PIPE\\ for writing: the pipe file system itself, with no pipe named"},
       {L"a\"b.ans", 1, "Reason: cannot resolve A\"B.ANS"},
       {L"a|b.ans", 1, "Reason: cannot resolve A|B.ANS"},
       {L"a<b.ans", 1, "Reason: cannot resolve A<B.ANS"},
@@ -282,6 +306,76 @@ TEST_F(WindowsGuardTest, RefusesDisksAndReservedCharactersForWhatTheyAre) {
     writeSampleHistory();
     expectFailure(runWith(L" " + c.path, std::wstring(kStatusAndReason)), c.status, c.reasonStart, c.path);
     EXPECT_EQ(NamesIn(dir.path()), std::vector<std::wstring>{L"history.dat"}) << Bytes(c.path);
+  }
+}
+
+// Standard output a pipe whose reader never reads (a logger that hung): the
+// run gives up on it after the one time limit, with the console's status,
+// the screen file written whole and closed while the run still waited.
+// The reason reaches standard error where that is a pipe of its own; where
+// it is the same pipe ("2>&1"), it is not waited for a second time. Without
+// the bound the run waits as long as the reader lives, here until the hang
+// guard ends it.
+TEST_F(WindowsGuardTest, AStandardOutputNobodyReadsIsGivenUpInAFewSeconds) {
+  // Wine's start of the program and the cancel of the write, on a loaded
+  // machine; far short of another wait of the limit's length.
+  constexpr auto kMargin = std::chrono::seconds(kLongestWaitSeconds) - std::chrono::milliseconds(500);
+  constexpr auto kLimit = std::chrono::seconds(kLongestWaitSeconds);
+  struct Case {
+    const char* label;
+    bool errorToOutput;
+    std::string standardError;
+  };
+  const Case cases[] = {
+      {"standard error a pipe of its own", false, "bbneat: cannot write to the console\r\n"},
+      {"standard error the same pipe", true, ""},
+  };
+  fs::path screenFile = dir / "STATS.ANS";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    writeSampleHistory();
+    fs::remove(screenFile);
+    std::string heldWhileWaiting;
+    bool closedWhileWaiting = false;
+    WinRunOptions options;
+    options.commandTail = L" stats.ans";
+    options.directory = dir.path();
+    options.switches = std::wstring(kStatusAndReason);
+    options.output = WinOutput::unreadPipe;
+    options.pipeBufferSize = 1;
+    options.errorToOutput = c.errorToOutput;
+    options.whileRunning = [&](const PROCESS_INFORMATION& process) {
+      // Once the screen is whole, nobody holds the file: the run has
+      // closed it before its first text.
+      auto giveUp = std::chrono::steady_clock::now() + kLimit;
+      std::error_code error;
+      while (std::chrono::steady_clock::now() < giveUp && !closedWhileWaiting) {
+        if (fs::file_size(screenFile, error) == ExpectedSampleScreen().size()) {
+          HANDLE alone = ::CreateFileW(screenFile.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+          if (alone != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(alone);
+            closedWhileWaiting = ::WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT;
+            heldWhileWaiting = ReadFileBytes(screenFile);
+            break;
+          }
+        }
+        ::Sleep(10);
+      }
+      if (::WaitForSingleObject(process.hProcess, kHangGuardMilliseconds) == WAIT_TIMEOUT) {
+        ::TerminateProcess(process.hProcess, kEndedByTheGuard);
+      }
+    };
+    auto start = std::chrono::steady_clock::now();
+    WinProcessResult result = RunWindowsProgram(Program(), options);
+    auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(result.launched) << result.whyNotLaunched;
+    EXPECT_EQ(result.exitCode, 4u);
+    EXPECT_LT(took, kLimit + kMargin)
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    EXPECT_TRUE(closedWhileWaiting) << "the screen file was still open while the run waited";
+    EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), heldWhileWaiting));
+    EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(screenFile)));
+    EXPECT_EQ(result.standardError, c.standardError);
   }
 }
 
