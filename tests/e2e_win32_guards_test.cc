@@ -23,6 +23,23 @@ constexpr std::wstring_view kStatusAndReason = L"/E /R";
 constexpr DWORD kHangGuardMilliseconds = 30000;
 constexpr UINT kEndedByTheGuard = 0xDEAD;
 
+void EndAfterTheHangGuard(const PROCESS_INFORMATION& process) {
+  if (::WaitForSingleObject(process.hProcess, kHangGuardMilliseconds) == WAIT_TIMEOUT) {
+    ::TerminateProcess(process.hProcess, kEndedByTheGuard);
+  }
+}
+
+// A run that waits once for the time limit and then gives up takes that
+// long, and at most a margin more: Wine's start of the program and the
+// cancel of the write on a loaded machine, short of a second wait.
+void ExpectOneWaitOfTheLimit(std::chrono::steady_clock::duration took) {
+  constexpr auto kLimit = std::chrono::seconds(kLongestWaitSeconds);
+  constexpr auto kMargin = kLimit - std::chrono::milliseconds(500);
+  auto shown = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+  EXPECT_GE(took, kLimit) << shown << " ms";
+  EXPECT_LT(took, kLimit + kMargin) << shown << " ms";
+}
+
 class WindowsGuardTest : public WindowsEndToEndTest {
  protected:
   // Under a hang guard: a run that has not ended in half a minute, as one
@@ -32,15 +49,20 @@ class WindowsGuardTest : public WindowsEndToEndTest {
     options.commandTail = commandTail;
     options.directory = dir.path();
     options.switches = switches;
-    options.whileRunning = [](const PROCESS_INFORMATION& process) {
-      if (::WaitForSingleObject(process.hProcess, kHangGuardMilliseconds) == WAIT_TIMEOUT) {
-        ::TerminateProcess(process.hProcess, kEndedByTheGuard);
-      }
-    };
+    options.whileRunning = EndAfterTheHangGuard;
+    return timed(options);
+  }
+
+  // The run, and in `took` how long it took, Wine's start of it included.
+  WinProcessResult timed(const WinRunOptions& options) {
+    auto start = std::chrono::steady_clock::now();
     WinProcessResult result = RunWindowsProgram(Program(), options);
+    took = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(result.launched) << result.whyNotLaunched;
     return result;
   }
+
+  std::chrono::steady_clock::duration took{};
 
   // The run into its standard output redirected to a file, as a batch's
   // "> FILE" or ">> FILE" gives it.
@@ -136,6 +158,7 @@ TEST_F(WindowsGuardTest, ARunThatCannotLockTheScreenFileFailsAndLeavesIt) {
                            &lockedByte));
   WinProcessResult result = runWith(L" stats.ans", std::wstring(kStatusAndReason));
   ::CloseHandle(other);
+  ExpectOneWaitOfTheLimit(took);
   expectFailure(result, 3, "Reason: cannot lock " + Bytes(dir.path().wstring()) + "\\STATS.ANS against another run",
                 L"lock held");
   EXPECT_EQ(ReadFileBytes(dir / "STATS.ANS"), "another run's screen");
@@ -250,7 +273,7 @@ std::wstring PipeName(const wchar_t* mode) {
   return std::wstring(L"bbneat-test-") + std::to_wstring(::GetCurrentProcessId()) + L"-" + mode;
 }
 
-// The write gives up after a few seconds with status 3, well within the
+// The write gives up after the time limit with status 3, well within the
 // runner's hang guard; without the bound it waits as long as the server
 // lives.
 TEST_F(WindowsGuardTest, APipeWhoseServerNeverReadsFailsTheRunWithoutWaitingLong) {
@@ -260,6 +283,7 @@ TEST_F(WindowsGuardTest, APipeWhoseServerNeverReadsFailsTheRunWithoutWaitingLong
     ASSERT_TRUE(server.ready()) << Bytes(mode);
     std::wstring pipe = L"\\\\.\\pipe\\" + PipeName(mode);
     WinProcessResult result = runWith(L" " + pipe, std::wstring(kStatusAndReason));
+    ExpectOneWaitOfTheLimit(took);
     std::string shown = Bytes(pipe);
     for (char& c : shown) c = UpperAscii(c);
     expectFailure(result, 3, "Reason: cannot write " + shown + ": ", mode);
@@ -317,10 +341,6 @@ TEST_F(WindowsGuardTest, RefusesWhatTakesNoScreenForWhatItIs) {
 // the bound the run waits as long as the reader lives, here until the hang
 // guard ends it.
 TEST_F(WindowsGuardTest, AStandardOutputNobodyReadsIsGivenUpInAFewSeconds) {
-  // Wine's start of the program and the cancel of the write, on a loaded
-  // machine; far short of another wait of the limit's length.
-  constexpr auto kMargin = std::chrono::seconds(kLongestWaitSeconds) - std::chrono::milliseconds(500);
-  constexpr auto kLimit = std::chrono::seconds(kLongestWaitSeconds);
   struct Case {
     const char* label;
     bool errorToOutput;
@@ -347,7 +367,7 @@ TEST_F(WindowsGuardTest, AStandardOutputNobodyReadsIsGivenUpInAFewSeconds) {
     options.whileRunning = [&](const PROCESS_INFORMATION& process) {
       // Once the screen is whole, nobody holds the file: the run has
       // closed it before its first text.
-      auto giveUp = std::chrono::steady_clock::now() + kLimit;
+      auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kLongestWaitSeconds);
       std::error_code error;
       while (std::chrono::steady_clock::now() < giveUp && !closedWhileWaiting) {
         if (fs::file_size(screenFile, error) == ExpectedSampleScreen().size()) {
@@ -361,17 +381,11 @@ TEST_F(WindowsGuardTest, AStandardOutputNobodyReadsIsGivenUpInAFewSeconds) {
         }
         ::Sleep(10);
       }
-      if (::WaitForSingleObject(process.hProcess, kHangGuardMilliseconds) == WAIT_TIMEOUT) {
-        ::TerminateProcess(process.hProcess, kEndedByTheGuard);
-      }
+      EndAfterTheHangGuard(process);
     };
-    auto start = std::chrono::steady_clock::now();
-    WinProcessResult result = RunWindowsProgram(Program(), options);
-    auto took = std::chrono::steady_clock::now() - start;
-    ASSERT_TRUE(result.launched) << result.whyNotLaunched;
+    WinProcessResult result = timed(options);
     EXPECT_EQ(result.exitCode, 4u);
-    EXPECT_LT(took, kLimit + kMargin)
-        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    ExpectOneWaitOfTheLimit(took);
     EXPECT_TRUE(closedWhileWaiting) << "the screen file was still open while the run waited";
     EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), heldWhileWaiting));
     EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(screenFile)));
