@@ -45,9 +45,8 @@ bool IsCharacterDevice(std::u16string_view name) {
   for (std::u16string_view device : {u"nul", u"con", u"prn", u"aux", u"conout$", u"conin$"}) {
     if (name.size() == device.size() && StartsWithIgnoringCase(name, device)) return true;
   }
-  if (name.size() < 4 || !(StartsWithIgnoringCase(name, u"com") || StartsWithIgnoringCase(name, u"lpt"))) {
-    return false;
-  }
+  bool port = StartsWithIgnoringCase(name, u"com") || StartsWithIgnoringCase(name, u"lpt");
+  if (name.size() < 4 || !port) return false;
   for (char16_t c : name.substr(3)) {
     if (c < u'0' || c > u'9') return false;
   }
@@ -67,8 +66,9 @@ NamedDevice DeviceNamedBy(std::u16string_view fullPath) {
   }
   std::u16string_view device = fullPath.substr(4);
   if (StartsWithIgnoringCase(device, u"globalroot")) return NamedDevice::raw;
-  if (StartsWithIgnoringCase(device, u"pipe\\") || (device.size() == 4 && StartsWithIgnoringCase(device, u"pipe"))) {
-    return WithoutTrailingSeparators(device.substr(4)).empty() ? NamedDevice::pipeRoot : NamedDevice::pipe;
+  if (StartsWithIgnoringCase(device, u"pipe") && (device.size() == 4 || device[4] == u'\\')) {
+    bool named = !WithoutTrailingSeparators(device.substr(4)).empty();
+    return named ? NamedDevice::pipe : NamedDevice::pipeRoot;
   }
   // Separators that end the name add no file to it: \\.\PhysicalDrive0\ is
   // the disk still.

@@ -27,10 +27,11 @@ constexpr DWORD kLongestConsoleCharacters = 8192;
 // WriteConsoleW in WriteFile's form, so that the console's text goes
 // through the one bounded write: the bytes are UTF-16 text, and what it
 // took is told in bytes again.
-BOOL WINAPI WriteConsoleText(HANDLE console, LPCVOID text, DWORD bytes, LPDWORD written, LPOVERLAPPED) {
+BOOL WINAPI WriteConsoleText(HANDLE console, LPCVOID text, DWORD bytes, LPDWORD written,
+                             LPOVERLAPPED) {
   DWORD characters = 0;
-  BOOL wrote = ::WriteConsoleW(console, text, std::min<DWORD>(bytes / sizeof(char16_t), kLongestConsoleCharacters),
-                               &characters, nullptr);
+  DWORD given = std::min<DWORD>(bytes / sizeof(char16_t), kLongestConsoleCharacters);
+  BOOL wrote = ::WriteConsoleW(console, text, given, &characters, nullptr);
   *written = characters * sizeof(char16_t);
   return wrote;
 }

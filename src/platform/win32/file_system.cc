@@ -74,7 +74,9 @@ bool HoldsAReservedCharacter(std::string_view path) {
 // identity, its first bytes) would take that instance or that port, and the
 // run's own open would then find it busy. A device is never the history
 // either, nor holds it.
-bool MayNameADevice(const std::wstring& name) { return DeviceNamedBy(Utf16(name)) != NamedDevice::none; }
+bool MayNameADevice(const std::wstring& name) {
+  return DeviceNamedBy(Utf16(name)) != NamedDevice::none;
+}
 
 constexpr DWORD kLongestWaitMilliseconds = kLongestWaitSeconds * 1000;
 
@@ -246,7 +248,7 @@ OpenResult Win32FileSystem::open(const PathText& absolutePath, FileAccess access
   // its own driver's (CON: "invalid parameter"; a pipe made for writing
   // into: "access denied"), and reading is wanted of a file alone: it is
   // opened for writing alone, whatever it said. Its refusal of that is the
-  // last word.
+  // one told, and nothing less is left to ask of it.
   if (handle == INVALID_HANDLE_VALUE && access == FileAccess::readWrite &&
       (device == NamedDevice::character || device == NamedDevice::pipe)) {
     handle = ::CreateFileW(name->c_str(), GENERIC_WRITE, kShareWithOthers, nullptr, OPEN_EXISTING,
@@ -300,14 +302,18 @@ std::optional<FileSize> Win32FileSystem::length(FileHandle file) {
 // Reading a handle that may only write (a batch's ">>", a screen file
 // opened so) is refused so; the same open file is then opened again for
 // reading alone, which Windows lets a handle do (ReOpenFile) as long as
-// the file's sharing lets others read it.
+// the file's sharing lets others read it. Wine cannot do so for a standard
+// handle it made of a Unix descriptor (a Linux shell's "wine bbneat.exe
+// x.ans >LOG"): ReOpenFile says "invalid handle", nothing tells the file's
+// bytes or name, and the file is then one the run cannot tell from the
+// history.
 std::optional<std::size_t> Win32FileSystem::readAt(FileHandle file, FileSize offset,
                                                    std::span<std::uint8_t> into) {
   HANDLE handle = Handle(file);
   DWORD error = ERROR_SUCCESS;
   std::optional<std::size_t> got = ReadKeepingPosition(handle, offset, into, error);
   if (got) return got;
-  if (error != ERROR_ACCESS_DENIED && error != ERROR_INVALID_HANDLE) return failed(error), std::nullopt;
+  if (error != ERROR_ACCESS_DENIED) return failed(error), std::nullopt;
   HANDLE reading = ::ReOpenFile(handle, GENERIC_READ, kShareAll, 0);
   if (reading == INVALID_HANDLE_VALUE) return failed(::GetLastError()), std::nullopt;
   got = ReadKeepingPosition(reading, offset, into, error);
