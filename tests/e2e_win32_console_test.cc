@@ -142,16 +142,22 @@ TEST_F(WindowsConsoleTest, RedirectedTheScreenIsStillCleared) {
   }
 }
 
-// CONOUT$ is the console's screen, a terminal, not a disk or volume.
+// CONOUT$ is the console's screen, a terminal, not a disk or volume; CON
+// is too, though Windows refuses to open it for reading and writing at once
+// ("invalid parameter"): it is opened for writing alone.
 TEST_F(WindowsConsoleTest, TheConsolesOwnScreenTakesTheScreen) {
   writeSampleHistory();
-  WinRunOptions options;
-  options.commandTail = L" CONOUT$";
-  options.directory = dir.path();
-  options.output = WinOutput::file;
-  options.switches = L"/E /R";
-  WinProcessResult result = launch(options);
-  EXPECT_TRUE(result.standardOutput.ends_with("\r\nDone...\r\n")) << Visible(result.standardOutput);
+  for (const wchar_t* name : {L"CONOUT$", L"CON", L"con", L"\\\\.\\CON"}) {
+    SCOPED_TRACE(Bytes(name));
+    WinRunOptions options;
+    options.commandTail = std::wstring(L" ") + name;
+    options.directory = dir.path();
+    options.output = WinOutput::file;
+    options.switches = L"/E /R";
+    WinProcessResult result = launch(options);
+    EXPECT_TRUE(result.standardOutput.ends_with("\r\nDone...\r\n")) << Visible(result.standardOutput);
+    EXPECT_EQ(NamesIn(dir.path()), std::vector<std::wstring>{L"history.dat"}) << "no file is made";
+  }
 }
 
 TEST_F(WindowsConsoleTest, CtrlCDoesNotStopARun) {

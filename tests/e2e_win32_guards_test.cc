@@ -4,11 +4,13 @@
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <thread>
 #include <vector>
 
 #include "common/ascii_text.h"
+#include "platform/file_system.h"
 #include "platform/win32/file_system.h"
 #include "support/windows_e2e_fixture.h"
 
@@ -21,6 +23,23 @@ constexpr std::wstring_view kStatusAndReason = L"/E /R";
 constexpr DWORD kHangGuardMilliseconds = 30000;
 constexpr UINT kEndedByTheGuard = 0xDEAD;
 
+void EndAfterTheHangGuard(const PROCESS_INFORMATION& process) {
+  if (::WaitForSingleObject(process.hProcess, kHangGuardMilliseconds) == WAIT_TIMEOUT) {
+    ::TerminateProcess(process.hProcess, kEndedByTheGuard);
+  }
+}
+
+// A run that waits once for the time limit and then gives up takes that
+// long, and at most a margin more: Wine's start of the program and the
+// cancel of the write on a loaded machine, short of a second wait.
+void ExpectOneWaitOfTheLimit(std::chrono::steady_clock::duration took) {
+  constexpr auto kLimit = std::chrono::seconds(kLongestWaitSeconds);
+  constexpr auto kMargin = kLimit - std::chrono::milliseconds(500);
+  auto shown = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+  EXPECT_GE(took, kLimit) << shown << " ms";
+  EXPECT_LT(took, kLimit + kMargin) << shown << " ms";
+}
+
 class WindowsGuardTest : public WindowsEndToEndTest {
  protected:
   // Under a hang guard: a run that has not ended in half a minute, as one
@@ -30,15 +49,20 @@ class WindowsGuardTest : public WindowsEndToEndTest {
     options.commandTail = commandTail;
     options.directory = dir.path();
     options.switches = switches;
-    options.whileRunning = [](const PROCESS_INFORMATION& process) {
-      if (::WaitForSingleObject(process.hProcess, kHangGuardMilliseconds) == WAIT_TIMEOUT) {
-        ::TerminateProcess(process.hProcess, kEndedByTheGuard);
-      }
-    };
+    options.whileRunning = EndAfterTheHangGuard;
+    return timed(options);
+  }
+
+  // The run, and in `took` how long it took, Wine's start of it included.
+  WinProcessResult timed(const WinRunOptions& options) {
+    auto start = std::chrono::steady_clock::now();
     WinProcessResult result = RunWindowsProgram(Program(), options);
+    took = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(result.launched) << result.whyNotLaunched;
     return result;
   }
+
+  std::chrono::steady_clock::duration took{};
 
   // The run into its standard output redirected to a file, as a batch's
   // "> FILE" or ">> FILE" gives it.
@@ -86,6 +110,23 @@ TEST_F(WindowsGuardTest, NoConsoleTextIsAppendedToTheHistory) {
   }
 }
 
+// A file that holds the history's bytes under another name and identity,
+// as a view of the history that numbers its files anew shows it: appended
+// to (opened for writing alone, as a batch's ">>" opens it), it takes no
+// text either, and the run goes on.
+TEST_F(WindowsGuardTest, NoConsoleTextIsAppendedToAFileThatHoldsTheHistory) {
+  writeSampleHistory();
+  for (const wchar_t* commandTail : {L" stats.ans", L" --help", L""}) {
+    SCOPED_TRACE(Bytes(commandTail));
+    WriteFileBytes(dir / "VIEW.DAT", ReadFileBytes(dir / "history.dat"));
+    WinProcessResult result = runInto(dir / "VIEW.DAT", /*append=*/true, commandTail);
+    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_TRUE(ReadFileBytes(dir / "VIEW.DAT") == ReadFileBytes(dir / "history.dat"))
+        << ReadFileBytes(dir / "VIEW.DAT").size() << " bytes";
+  }
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dir / "STATS.ANS")));
+}
+
 // "bbneat neat.ans > NEAT.ANS", and ">>": the file holds the screen only.
 TEST_F(WindowsGuardTest, TheScreenFileAsStandardOutputHoldsTheScreenOnly) {
   writeSampleHistory();
@@ -117,6 +158,7 @@ TEST_F(WindowsGuardTest, ARunThatCannotLockTheScreenFileFailsAndLeavesIt) {
                            &lockedByte));
   WinProcessResult result = runWith(L" stats.ans", std::wstring(kStatusAndReason));
   ::CloseHandle(other);
+  ExpectOneWaitOfTheLimit(took);
   expectFailure(result, 3, "Reason: cannot lock " + Bytes(dir.path().wstring()) + "\\STATS.ANS against another run",
                 L"lock held");
   EXPECT_EQ(ReadFileBytes(dir / "STATS.ANS"), "another run's screen");
@@ -231,7 +273,7 @@ std::wstring PipeName(const wchar_t* mode) {
   return std::wstring(L"bbneat-test-") + std::to_wstring(::GetCurrentProcessId()) + L"-" + mode;
 }
 
-// The write gives up after a few seconds with status 3, well within the
+// The write gives up after the time limit with status 3, well within the
 // runner's hang guard; without the bound it waits as long as the server
 // lives.
 TEST_F(WindowsGuardTest, APipeWhoseServerNeverReadsFailsTheRunWithoutWaitingLong) {
@@ -241,6 +283,7 @@ TEST_F(WindowsGuardTest, APipeWhoseServerNeverReadsFailsTheRunWithoutWaitingLong
     ASSERT_TRUE(server.ready()) << Bytes(mode);
     std::wstring pipe = L"\\\\.\\pipe\\" + PipeName(mode);
     WinProcessResult result = runWith(L" " + pipe, std::wstring(kStatusAndReason));
+    ExpectOneWaitOfTheLimit(took);
     std::string shown = Bytes(pipe);
     for (char& c : shown) c = UpperAscii(c);
     expectFailure(result, 3, "Reason: cannot write " + shown + ": ", mode);
@@ -258,11 +301,12 @@ TEST_F(WindowsGuardTest, AReadySingleInstancePipeTakesTheScreen) {
   EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), server.received()));
 }
 
-// Names that lead to a disk whatever they look like, and Windows' own
-// characters that no name holds. A disk is never written in a test: under
-// Wine \\.\PhysicalDrive0 may not even open, so what is held is that each
-// is refused for what it is before any write.
-TEST_F(WindowsGuardTest, RefusesDisksAndReservedCharactersForWhatTheyAre) {
+// Names that lead to a disk whatever they look like, the pipe file system
+// named without a pipe, and Windows' own characters that no name holds. A
+// disk is never written in a test: under Wine \\.\PhysicalDrive0 may not
+// even open, so what is held is that each is refused for what it is before
+// any write.
+TEST_F(WindowsGuardTest, RefusesWhatTakesNoScreenForWhatItIs) {
   struct Case {
     std::wstring path;
     DWORD status;
@@ -273,6 +317,10 @@ TEST_F(WindowsGuardTest, RefusesDisksAndReservedCharactersForWhatTheyAre) {
       {L"\\\\.\\PhysicalDrive0\\", 3, "Reason: cannot open \\\\.\\PHYSICALDRIVE0\\ for writing: a disk or volume"},
       {L"\\\\.\\PhysicalDrive0\\\\", 3, "Reason: cannot open \\\\.\\PHYSICALDRIVE0\\ for writing: a disk or volume"},
       {L"//./PhysicalDrive0/", 3, "Reason: cannot open \\\\.\\PHYSICALDRIVE0\\ for writing: a disk or volume"},
+      {L"\\\\.\\pipe\\", 3,
+       "Reason: cannot open \\\\.\\PIPE\\ for writing: the pipe file system itself, with no pipe named"},
+      {L"//./pipe/", 3,
+       "Reason: cannot open \\\\.\\PIPE\\ for writing: the pipe file system itself, with no pipe named"},
       {L"a\"b.ans", 1, "Reason: cannot resolve A\"B.ANS"},
       {L"a|b.ans", 1, "Reason: cannot resolve A|B.ANS"},
       {L"a<b.ans", 1, "Reason: cannot resolve A<B.ANS"},
@@ -282,6 +330,66 @@ TEST_F(WindowsGuardTest, RefusesDisksAndReservedCharactersForWhatTheyAre) {
     writeSampleHistory();
     expectFailure(runWith(L" " + c.path, std::wstring(kStatusAndReason)), c.status, c.reasonStart, c.path);
     EXPECT_EQ(NamesIn(dir.path()), std::vector<std::wstring>{L"history.dat"}) << Bytes(c.path);
+  }
+}
+
+// Standard output a pipe whose reader never reads (a logger that hung): the
+// run gives up on it after the one time limit, with the console's status,
+// the screen file written whole and closed while the run still waited.
+// The reason reaches standard error where that is a pipe of its own; where
+// it is the same pipe ("2>&1"), it is not waited for a second time. Without
+// the bound the run waits as long as the reader lives, here until the hang
+// guard ends it.
+TEST_F(WindowsGuardTest, AStandardOutputNobodyReadsIsGivenUpInAFewSeconds) {
+  struct Case {
+    const char* label;
+    bool errorToOutput;
+    std::string standardError;
+  };
+  const Case cases[] = {
+      {"standard error a pipe of its own", false, "bbneat: cannot write to the console\r\n"},
+      {"standard error the same pipe", true, ""},
+  };
+  fs::path screenFile = dir / "STATS.ANS";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    writeSampleHistory();
+    fs::remove(screenFile);
+    std::string heldWhileWaiting;
+    bool closedWhileWaiting = false;
+    WinRunOptions options;
+    options.commandTail = L" stats.ans";
+    options.directory = dir.path();
+    options.switches = std::wstring(kStatusAndReason);
+    options.output = WinOutput::unreadPipe;
+    options.pipeBufferSize = 1;
+    options.errorToOutput = c.errorToOutput;
+    options.whileRunning = [&](const PROCESS_INFORMATION& process) {
+      // Once the screen is whole, nobody holds the file: the run has
+      // closed it before its first text.
+      auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kLongestWaitSeconds);
+      std::error_code error;
+      while (std::chrono::steady_clock::now() < giveUp && !closedWhileWaiting) {
+        if (fs::file_size(screenFile, error) == ExpectedSampleScreen().size()) {
+          HANDLE alone = ::CreateFileW(screenFile.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+          if (alone != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(alone);
+            closedWhileWaiting = ::WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT;
+            heldWhileWaiting = ReadFileBytes(screenFile);
+            break;
+          }
+        }
+        ::Sleep(10);
+      }
+      EndAfterTheHangGuard(process);
+    };
+    WinProcessResult result = timed(options);
+    EXPECT_EQ(result.exitCode, 4u);
+    ExpectOneWaitOfTheLimit(took);
+    EXPECT_TRUE(closedWhileWaiting) << "the screen file was still open while the run waited";
+    EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), heldWhileWaiting));
+    EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(screenFile)));
+    EXPECT_EQ(result.standardError, c.standardError);
   }
 }
 
@@ -329,7 +437,7 @@ TEST(WindowsHoldTest, EndingEventsWaitForTheScreenFileToBeClosed) {
   TemporaryDirectory dir;
   Win32FileSystem files;
   PathText path;
-  ASSERT_TRUE(files.resolve(Bytes((dir.path() / "STATS.ANS").wstring()), "", path));
+  ASSERT_EQ(files.resolve(Bytes((dir.path() / "STATS.ANS").wstring()), "", path), ResolveStatus::resolved);
   OpenResult opened = files.open(path, FileAccess::readWrite, /*createWhenMissing=*/true);
   ASSERT_EQ(opened.status, OpenStatus::opened);
   for (DWORD event : {CTRL_CLOSE_EVENT, CTRL_LOGOFF_EVENT, CTRL_SHUTDOWN_EVENT}) {

@@ -2,9 +2,10 @@
 # The Windows event batch, as packed in the zip, run by cmd.exe under Wine
 # against bbneat.exe on copies of the sample data: silent with errorlevel 0
 # when the screen was written, the program's output, its reason line last,
-# and errorlevel 1 when bbneat failed, leaving yesterday's screen, and a
-# message and errorlevel 2 when it cannot run bbneat; each run adds a line to
-# its log, the date and time and "ok" or what failed. Then the batch CALLed
+# and errorlevel 1 when bbneat failed (an empty history's reason included,
+# and whatever a variable named ERRORLEVEL holds), leaving yesterday's
+# screen, and a message and errorlevel 2 when it cannot run bbneat; each run
+# adds a line to its log, the date and time and "ok" or what failed. Then the batch CALLed
 # from a board's own event batch, which goes on after it, and the Task
 # Scheduler command of the zip's README.TXT.
 #
@@ -75,13 +76,16 @@ while IFS='|' read -r name history screen wanted_status bbneat_status wanted_out
   log=$dir/BBNEAT/bbneat-event.log
   # Switches of the sysop's own: the batch sets its own for the run.
   [[ $name != switches-in-the-environment ]] || export BBNEAT=/Q
+  # The board's batch set a variable of the errorlevel's name, which
+  # %ERRORLEVEL% would give instead of bbneat's.
+  [[ $name != errorlevel-set-by-the-board ]] || export ERRORLEVEL=0
   if [[ $name == log-elsewhere ]]; then
     log=$dir/event.log
     BBNEAT_LOG=$(windows_path "$log")
     export BBNEAT_LOG
   fi
   run_cmd "$(windows_path "$dir/BBNEAT/bbneat-event.bat")"
-  unset BBNEAT BBNEAT_LOG
+  unset BBNEAT BBNEAT_LOG ERRORLEVEL
   expect_status "$name" "$status" "$wanted_status"
   wanted_out=${wanted_out//'$data'/$BBNEAT_DATA}
   wanted_out=${wanted_out//'$screen'/${BBNEAT_SCREEN^^}}
@@ -112,6 +116,7 @@ switches-in-the-environment|sample|data/NEAT.ANS|0|0|
 log-elsewhere|sample|data/NEAT.ANS|0|0|
 missing-directory|sample|no/such/dir/NEAT.ANS|1|3|Reason: cannot open $screen for writing: Path not found
 empty-history|empty|data/NEAT.ANS|1|2|Reason: $data\history.dat holds no complete day
+errorlevel-set-by-the-board|empty|data/NEAT.ANS|1|2|Reason: $data\history.dat holds no complete day
 no-history|none|data/NEAT.ANS|1|2|Reason: cannot open $data\history.dat: File not found
 no-data-directory|sample|data/NEAT.ANS|2||no data directory $data
 no-program|sample|data/NEAT.ANS|2||no program at $program

@@ -56,36 +56,49 @@ TEST(WindowsCommandLineTest, TakesAWrappedPathWithoutItsQuotes) {
 }
 
 // A screen written to a disk, a partition or a volume itself would land on
-// its boot sector; a file on one, a share or a character device is fine.
-TEST(WindowsCommandLineTest, TellsRawDisksAndVolumesFromFiles) {
+// its boot sector; a file on one, a share or a character device is fine,
+// and a pipe is told by its name before it is opened.
+TEST(WindowsCommandLineTest, TellsDevicesFromFilesByThePathAlone) {
+  using enum NamedDevice;
   struct Case {
     std::u16string path;
-    bool raw;
+    NamedDevice named;
   };
   const Case cases[] = {
-      {u"\\\\.\\PhysicalDrive0", true},
-      {u"\\\\.\\physicaldrive12", true},
-      {u"\\\\.\\PhysicalDrive0\\", true},
-      {u"\\\\.\\PhysicalDrive0\\\\", true},
-      {u"\\\\.\\Y:", true},
-      {u"\\\\?\\C:", true},
-      {u"\\\\?\\Volume{12345678-1234-1234-1234-123456789abc}", true},
-      {u"\\\\?\\GLOBALROOT\\Device\\Harddisk0\\Partition0", true},
-      {u"\\\\.\\CdRom0", true},
-      {u"\\\\?\\C:\\BOARD\\MISC\\NEAT.ANS", false},
-      {u"\\\\?\\Volume{12345678-1234-1234-1234-123456789abc}\\NEAT.ANS", false},
-      {u"\\\\?\\UNC\\server\\share\\NEAT.ANS", false},
-      {u"\\\\.\\pipe\\board", false},
-      {u"\\\\.\\NUL", false},
-      {u"\\\\.\\COM1", false},
-      {u"\\\\.\\lpt9", false},
-      {u"\\\\.\\CONOUT$", false},
-      {u"\\\\.\\conin$", false},
-      {u"C:\\BOARD\\MISC\\NEAT.ANS", false},
-      {u"\\\\server\\share\\NEAT.ANS", false},
+      {u"\\\\.\\PhysicalDrive0", raw},
+      {u"\\\\.\\physicaldrive12", raw},
+      {u"\\\\.\\PhysicalDrive0\\", raw},
+      {u"\\\\.\\PhysicalDrive0\\\\", raw},
+      {u"\\\\.\\Y:", raw},
+      {u"\\\\?\\C:", raw},
+      {u"\\\\?\\Volume{12345678-1234-1234-1234-123456789abc}", raw},
+      {u"\\\\?\\GLOBALROOT\\Device\\Harddisk0\\Partition0", raw},
+      {u"\\\\.\\CdRom0", raw},
+      {u"\\\\.\\COM", raw},
+      {u"\\\\.\\COMX", raw},
+      {u"\\\\?\\C:\\BOARD\\MISC\\NEAT.ANS", none},
+      {u"\\\\?\\Volume{12345678-1234-1234-1234-123456789abc}\\NEAT.ANS", none},
+      {u"\\\\?\\UNC\\server\\share\\NEAT.ANS", none},
+      {u"\\\\.\\C:\\BOARD\\NEAT.ANS", none},
+      {u"C:\\BOARD\\MISC\\NEAT.ANS", none},
+      {u"\\\\server\\share\\NEAT.ANS", none},
+      {u"\\\\.\\pipe\\board", pipe},
+      {u"\\\\?\\PIPE\\board\\night", pipe},
+      {u"\\\\.\\pipe\\", pipeRoot},
+      {u"\\\\.\\pipe", pipeRoot},
+      {u"\\\\?\\Pipe\\\\", pipeRoot},
+      {u"\\\\.\\NUL", character},
+      {u"\\\\.\\CON", character},
+      {u"\\\\.\\COM1", character},
+      {u"\\\\.\\COM10", character},
+      {u"\\\\.\\com256\\", character},
+      {u"\\\\.\\lpt9", character},
+      {u"\\\\.\\LPT10", character},
+      {u"\\\\.\\CONOUT$", character},
+      {u"\\\\.\\conin$", character},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(NamesRawDevice(c.path), c.raw) << Narrow(c.path);
+    EXPECT_EQ(DeviceNamedBy(c.path), c.named) << Narrow(c.path);
   }
 }
 

@@ -8,11 +8,12 @@
 # leave every byte of the board's files as it was.
 #
 # The console's text redirected into the board's files from the Linux shell
-# and from a batch leaves them as they were, too.
+# and from a batch, by any of the paths Wine gives them, leaves them as they
+# were, too; and a serial port of any number takes the screen.
 #
-#   wine_drives_test.sh WINE_RUNNER BBNEAT_EXE SAMPLE_HISTORY drives|second-mount|redirects
+#   wine_drives_test.sh WINE_RUNNER BBNEAT_EXE SAMPLE_HISTORY drives|second-mount|redirects|ports
 set -euo pipefail
-usage="usage: wine_drives_test.sh WINE_RUNNER BBNEAT_EXE SAMPLE_HISTORY drives|second-mount|redirects"
+usage="usage: wine_drives_test.sh WINE_RUNNER BBNEAT_EXE SAMPLE_HISTORY drives|second-mount|redirects|ports"
 wine_runner=$(realpath "${1:?$usage}")
 bbneat=$(realpath "${2:?$usage}")
 SAMPLE_HISTORY=$(realpath "${3:?$usage}")
@@ -73,17 +74,42 @@ the first physical disk|\\\\.\\PhysicalDrive0
 a volume by the global root|\\\\?\\GLOBALROOT\\Device\\Harddisk0\\Partition0
 EOF
 
-  # A batch that appends what bbneat says to the history: the text is
-  # dropped, the screen written.
-  printf '@echo off\r\ncd /d C:\\%s\r\n"%s" NEAT.ANS >>history.dat\r\n"%s" >>history.dat\r\n' \
-    "$board_name" "$(z_path "$bbneat")" "$(z_path "$bbneat")" >"$board/APPEND.BAT"
+  # A batch that appends what bbneat says to the history, by each path Wine
+  # gives it (its own drive, Z:, another letter for the folder, the \\?\
+  # forms of these): the text is dropped, the screen written.
+  local exe target
+  exe=$(z_path "$bbneat")
+  printf '@echo off\r\ncd /d C:\\%s\r\n' "$board_name" >"$board/APPEND.BAT"
+  for target in history.dat "C:\\$board_name\\history.dat" "$(z_path "$board/history.dat")" \
+    "${view_letter^^}:\\HISTORY.DAT" "\\\\?\\C:\\$board_name\\HISTORY.DAT" \
+    "\\\\?\\$(z_path "$board/history.dat")" "\\\\?\\${view_letter}:\\history.dat" \
+    "${view_letter}:\\hard.ans"; do
+    printf '"%s" NEAT.ANS >>%s\r\n"%s" >>%s\r\n"%s" --help >>%s\r\n' \
+      "$exe" "$target" "$exe" "$target" "$exe" "$target" >>"$board/APPEND.BAT"
+  done
   set +e
   "$wine_runner" cmd /c "C:\\$board_name\\APPEND.BAT" </dev/null >/dev/null 2>&1
   set -e
-  expect_history_kept "bbneat >>history.dat in a batch" "$board"
+  expect_history_kept "bbneat >>history.dat in a batch, by each path" "$board"
   make_data_dir "$scratch/reference"
   (cd "$scratch/reference" && "$wine_runner" "$bbneat" NEAT.ANS </dev/null >/dev/null)
   expect_same_bytes "bbneat >>history.dat in a batch" "$board/NEAT.ANS" "$scratch/reference/NEAT.ANS"
+
+  # The same into the screen file, by the paths that are not the one the
+  # run was given: it holds the screen alone. (Wine's cmd.exe keeps other
+  # writers out of the file it redirects to, so the run may find it cannot
+  # open it: then it is left as it was, and takes no text either.)
+  for target in "${view_letter^^}:\\NEAT.ANS" "\\\\?\\C:\\$board_name\\neat.ans" \
+    "$(z_path "$board/NEAT.ANS")"; do
+    cp "$scratch/reference/NEAT.ANS" "$board/NEAT.ANS"
+    printf '@echo off\r\ncd /d C:\\%s\r\n"%s" NEAT.ANS >>%s\r\n' "$board_name" "$exe" "$target" \
+      >"$board/SCREEN.BAT"
+    set +e
+    "$wine_runner" cmd /c "C:\\$board_name\\SCREEN.BAT" </dev/null >/dev/null 2>&1
+    set -e
+    expect_same_bytes "bbneat NEAT.ANS >>$target in a batch" "$board/NEAT.ANS" "$scratch/reference/NEAT.ANS"
+  done
+  expect_history_kept "bbneat NEAT.ANS >>the screen file" "$board"
 }
 
 # The data directory mounted a second time (an overlay's merged view of it):
@@ -166,8 +192,37 @@ redirect_cases() {
   fi
 }
 
+# Windows numbers serial ports past 9 (COM10, COM256), and Wine maps each to
+# the Unix device its prefix names: here a FIFO, read by a stand-in for the
+# port's peer. A number of the test's own, so that runs at once do not meet.
+port_cases() {
+  local number=$((10 + $$ % 240)) fifo=$scratch/port
+  make_data_dir "$scratch/board"
+  make_data_dir "$scratch/reference"
+  (cd "$scratch/reference" && "$wine_runner" "$bbneat" NEAT.ANS </dev/null >/dev/null)
+  mkfifo "$fifo"
+  ln -sfn "$fifo" "$prefix/dosdevices/com$number"
+  trap 'rm -f "$prefix/dosdevices/com'"$number"'"; rm -rf "$scratch"' EXIT
+  local spelling status
+  # (A bare COM10 is a file's name, to Windows as to Wine: only COM1 to
+  # COM9 are DOS's.)
+  for spelling in "\\\\.\\COM$number" "//./com$number"; do
+    timeout 60 cat "$fifo" >"$scratch/received" &
+    set +e
+    (cd "$scratch/board" && BBNEAT="/E /R" "$wine_runner" "$bbneat" "$spelling" </dev/null >"$scratch/out" 2>&1)
+    status=$?
+    set -e
+    # A run that never opened the port leaves the peer waiting for it.
+    [[ $status == 0 ]] || { cat "$scratch/out" >&2; : >"$fifo"; }
+    wait
+    expect_status "$spelling" "$status" 0
+    expect_same_bytes "$spelling" "$scratch/received" "$scratch/reference/NEAT.ANS"
+  done
+}
+
 case $cases in
   drives) drive_cases ;;
+  ports) port_cases ;;
   redirects) redirect_cases ;;
   second-mount) second_mount_case ;;
   *) echo "$usage" >&2; exit 2 ;;

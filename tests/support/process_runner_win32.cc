@@ -95,6 +95,7 @@ WinProcessResult RunWindowsProgram(const std::filesystem::path& program,
   std::filesystem::path outputFile;
   switch (options.output) {
     case WinOutput::pipe:
+    case WinOutput::unreadPipe:
       if (!::CreatePipe(outputRead.out(), outputWrite.out(), &inherited,
                         options.pipeBufferSize)) {
         result.whyNotLaunched = "cannot make a pipe";
@@ -140,7 +141,7 @@ WinProcessResult RunWindowsProgram(const std::filesystem::path& program,
   startup.hStdInput = input.get();
   startup.hStdOutput =
       options.output == WinOutput::missing ? options.missingOutput : outputWrite.get();
-  startup.hStdError = errorWrite.get();
+  startup.hStdError = options.errorToOutput ? startup.hStdOutput : errorWrite.get();
   std::wstring commandLine = L"\"" + program.wstring() + L"\"" + options.commandTail;
   std::wstring directory = options.directory.wstring();
   PROCESS_INFORMATION process = {};
@@ -161,6 +162,7 @@ WinProcessResult RunWindowsProgram(const std::filesystem::path& program,
   input.reset();
 
   if (options.whileRunning) options.whileRunning(process);
+  // An unread pipe's reading end stays open, unread, until the program ends.
   if (options.output == WinOutput::pipe) result.standardOutput = ReadToEnd(outputRead.get());
   result.standardError = ReadToEnd(errorRead.get());
   // A hang guard, sized for Wine on a loaded two-core machine.

@@ -19,6 +19,7 @@ enum class WinOutput {
   console,  // standard output is this process's console screen buffer
   missing,  // standard output is a handle that names nothing (missingOutput)
   namedFile,  // standard output is outputFile, opened as cmd.exe opens one
+  unreadPipe,  // standard output is a pipe of pipeBufferSize that is never read
 };
 
 struct WinRunOptions {
@@ -40,6 +41,8 @@ struct WinRunOptions {
   // ("> > FILE"), shared for reading and writing as cmd.exe shares it.
   std::filesystem::path outputFile;
   bool appendToOutput = false;
+  // Standard error the very handle standard output is, as "2>&1" gives it.
+  bool errorToOutput = false;
   // The BBNEAT variable the program finds; none unless given, whatever the
   // tests' own environment holds.
   std::wstring switches;

@@ -38,30 +38,44 @@ bool StartsWithIgnoringCase(std::u16string_view text, std::u16string_view start)
   return true;
 }
 
-// NUL, CON, PRN and AUX, COM1 to COM9 and LPT1 to LPT9, and the console's
-// own CONOUT$ and CONIN$.
+// NUL, CON, PRN and AUX, the serial and printer ports COMn and LPTn (Windows
+// numbers serial ports past 9: COM10, COM256), and the console's own CONOUT$
+// and CONIN$.
 bool IsCharacterDevice(std::u16string_view name) {
   for (std::u16string_view device : {u"nul", u"con", u"prn", u"aux", u"conout$", u"conin$"}) {
     if (name.size() == device.size() && StartsWithIgnoringCase(name, device)) return true;
   }
-  return name.size() == 4 && (StartsWithIgnoringCase(name, u"com") || StartsWithIgnoringCase(name, u"lpt")) &&
-         name[3] >= u'1' && name[3] <= u'9';
+  bool port = StartsWithIgnoringCase(name, u"com") || StartsWithIgnoringCase(name, u"lpt");
+  if (name.size() < 4 || !port) return false;
+  for (char16_t c : name.substr(3)) {
+    if (c < u'0' || c > u'9') return false;
+  }
+  return true;
+}
+
+std::u16string_view WithoutTrailingSeparators(std::u16string_view name) {
+  while (!name.empty() && name.back() == u'\\') name.remove_suffix(1);
+  return name;
 }
 
 }  // namespace
 
-bool NamesRawDevice(std::u16string_view fullPath) {
+NamedDevice DeviceNamedBy(std::u16string_view fullPath) {
   if (!StartsWithIgnoringCase(fullPath, u"\\\\.\\") && !StartsWithIgnoringCase(fullPath, u"\\\\?\\")) {
-    return false;
+    return NamedDevice::none;
   }
   std::u16string_view device = fullPath.substr(4);
-  if (StartsWithIgnoringCase(device, u"globalroot")) return true;
+  if (StartsWithIgnoringCase(device, u"globalroot")) return NamedDevice::raw;
+  if (StartsWithIgnoringCase(device, u"pipe") && (device.size() == 4 || device[4] == u'\\')) {
+    bool named = !WithoutTrailingSeparators(device.substr(4)).empty();
+    return named ? NamedDevice::pipe : NamedDevice::pipeRoot;
+  }
   // Separators that end the name add no file to it: \\.\PhysicalDrive0\ is
   // the disk still.
-  while (!device.empty() && device.back() == u'\\') device.remove_suffix(1);
+  device = WithoutTrailingSeparators(device);
   // A name below the device is a file on it (\\?\C:\BOARD\NEAT.ANS).
-  if (device.find(u'\\') != std::u16string_view::npos) return false;
-  return !IsCharacterDevice(device);
+  if (device.find(u'\\') != std::u16string_view::npos) return NamedDevice::none;
+  return IsCharacterDevice(device) ? NamedDevice::character : NamedDevice::raw;
 }
 
 }  // namespace bbneat

@@ -17,11 +17,19 @@ std::u16string_view TextAfterProgramName(std::u16string_view commandLine);
 // quote; any other quote is left in place, to be refused with the name.
 std::u16string WithoutWrappingQuotes(std::u16string_view text);
 
-// Whether a full path names a disk, a partition or a volume itself rather
-// than a file on one (\\.\PhysicalDrive0, \\.\C:, \\?\Volume{...},
-// \\?\GLOBALROOT\...): writing a screen there would land on its first
-// sectors. The character devices of DOS's names (NUL, CON, COM1, ...) take
-// text, and are no such path.
-bool NamesRawDevice(std::u16string_view fullPath);
+// What a full path reaches, as far as its text tells before anything is
+// opened. Only the device namespace (\\.\, \\?\) holds anything but files;
+// GetFullPathNameW has already put DOS's device names (NUL, CON, COM1, ...)
+// there.
+enum class NamedDevice {
+  none,       // a file's path: C:\..., \\?\C:\..., \\?\UNC\..., a volume's file
+  character,  // a device of DOS's names, or the console's own CONOUT$ and CONIN$
+  pipe,       // \\.\pipe\NAME
+  pipeRoot,   // \\.\pipe\ with no name: the pipe file system itself
+  raw,        // a disk, partition or volume itself (\\.\PhysicalDrive0, \\.\C:,
+              // \\?\Volume{...}, \\?\GLOBALROOT\...), or another device: writing a
+              // screen there would land on its first sectors
+};
+NamedDevice DeviceNamedBy(std::u16string_view fullPath);
 
 }  // namespace bbneat

@@ -4,6 +4,8 @@
 #include <new>
 #include <string>
 
+#include "platform/file_system.h"
+
 namespace bbneat {
 namespace {
 
@@ -11,6 +13,7 @@ namespace {
 // the cancel keeps it, so that its write never reaches freed memory.
 struct PendingWrite {
   HANDLE handle;
+  WriteCall call;
   std::string bytes;
   DWORD error = ERROR_SUCCESS;
   bool done = false;
@@ -18,17 +21,17 @@ struct PendingWrite {
 
 DWORD WINAPI WriteAll(void* argument) {
   PendingWrite& write = *static_cast<PendingWrite*>(argument);
-  write.done = WriteEveryByte(write.handle, write.bytes, write.error);
+  write.done = WriteEveryByte(write.handle, write.bytes, write.error, write.call);
   return 0;
 }
 
 }  // namespace
 
-bool WriteEveryByte(HANDLE handle, std::string_view bytes, DWORD& error) {
+bool WriteEveryByte(HANDLE handle, std::string_view bytes, DWORD& error, WriteCall write) {
   while (!bytes.empty()) {
     DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
     DWORD written = 0;
-    if (!::WriteFile(handle, bytes.data(), chunk, &written, nullptr)) {
+    if (!write(handle, bytes.data(), chunk, &written, nullptr)) {
       // A refusal is one, whether or not Windows gives a reason.
       error = ::GetLastError();
       if (error == ERROR_SUCCESS) error = ERROR_WRITE_FAULT;
@@ -43,10 +46,11 @@ bool WriteEveryByte(HANDLE handle, std::string_view bytes, DWORD& error) {
   return true;
 }
 
-bool WriteWithin(HANDLE handle, std::string_view bytes, DWORD milliseconds, DWORD& error) {
+bool WriteWithin(HANDLE handle, std::string_view bytes, DWORD milliseconds, DWORD& error,
+                 WriteCall call) {
   PendingWrite* write;
   try {
-    write = new PendingWrite{handle, std::string(bytes)};
+    write = new PendingWrite{handle, call, std::string(bytes)};
   } catch (const std::bad_alloc&) {
     error = ERROR_NOT_ENOUGH_MEMORY;
     return false;
@@ -72,6 +76,12 @@ bool WriteWithin(HANDLE handle, std::string_view bytes, DWORD milliseconds, DWOR
   ::CloseHandle(thread);
   error = ERROR_TIMEOUT;
   return false;
+}
+
+bool WriteBounded(HANDLE handle, std::string_view bytes, DWORD& error, WriteCall write) {
+  if (::GetFileType(handle) == FILE_TYPE_DISK) return WriteEveryByte(handle, bytes, error, write);
+  constexpr DWORD kLongestMilliseconds = kLongestWaitSeconds * 1000;
+  return WriteWithin(handle, bytes, kLongestMilliseconds, error, write);
 }
 
 }  // namespace bbneat

@@ -1,13 +1,10 @@
 #include "platform/win32/console.h"
 
 #include <algorithm>
-#include <new>
 #include <string>
 
-#include "common/ascii_text.h"
 #include "platform/text/wide_text.h"
 #include "platform/win32/bounded_write.h"
-#include "platform/win32/file_identity.h"
 
 namespace bbneat {
 namespace {
@@ -19,52 +16,35 @@ bool IsConsole(HANDLE handle) {
   return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode);
 }
 
-// Why a write failed is nowhere told: the console's failure has its own words.
-bool WriteAllBytes(HANDLE handle, std::string_view bytes) {
-  DWORD error;
-  return WriteEveryByte(handle, bytes, error);
-}
-
 bool IsDiskFile(HANDLE handle) {
   return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) == FILE_TYPE_DISK;
 }
 
-// Whether a standard handle is a disk file that is this one: by identity,
-// or by the path the handle reaches, which still tells a file that a view
-// numbers anew.
-bool Reaches(DWORD standardHandle, const KnownFile& file) {
-  HANDLE handle = ::GetStdHandle(standardHandle);
-  if (!IsDiskFile(handle)) return false;
-  std::optional<FileIdentity> identity = IdentityOf(handle);
-  if (identity && file.identity && SameFile(*identity, *file.identity)) return true;
-  if (file.path.empty()) return false;
-  try {
-    std::optional<std::string> path = PathOf(handle);
-    return path && SameIgnoringCase(*path, file.path);
-  } catch (const std::bad_alloc&) {
-    return true;  // unable to tell, the text is kept out: a missed match could harm the file
-  }
-}
+// The longest text one WriteConsoleW is given: older consoles take what one
+// call is given into a heap of 64 KB, and refuse more.
+constexpr DWORD kLongestConsoleCharacters = 8192;
 
-// WriteConsoleW, as WriteFile, may take less than it is given.
-bool WriteAllText(HANDLE console, std::u16string_view text) {
-  while (!text.empty()) {
-    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size(), 8192));
-    DWORD written = 0;
-    if (!::WriteConsoleW(console, text.data(), chunk, &written, nullptr) || written == 0) {
-      return false;
-    }
-    text.remove_prefix(written);
-  }
-  return true;
+// WriteConsoleW in WriteFile's form, so that the console's text goes
+// through the one bounded write: the bytes are UTF-16 text, and what it
+// took is told in bytes again.
+BOOL WINAPI WriteConsoleText(HANDLE console, LPCVOID text, DWORD bytes, LPDWORD written,
+                             LPOVERLAPPED) {
+  DWORD characters = 0;
+  DWORD given = std::min<DWORD>(bytes / sizeof(char16_t), kLongestConsoleCharacters);
+  BOOL wrote = ::WriteConsoleW(console, text, given, &characters, nullptr);
+  *written = characters * sizeof(char16_t);
+  return wrote;
 }
 
 }  // namespace
 
 Win32Console::Win32Console() {
-  output_ = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  if (IsConsole(output_)) {
-    terminal_ = output_;
+  output_.handle = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  output_.isConsole = IsConsole(output_.handle);
+  error_.handle = ::GetStdHandle(STD_ERROR_HANDLE);
+  error_.isConsole = IsConsole(error_.handle);
+  if (output_.isConsole) {
+    terminal_ = output_.handle;
     colourToTerminal_ = true;
   } else {
     HANDLE own = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
@@ -112,11 +92,27 @@ bool Win32Console::setForeground(int paletteIndex) {
   return ::SetConsoleTextAttribute(terminal_, background | (paletteIndex & 0x0F));
 }
 
+// Why a write failed is nowhere told: the console's failure has its own words.
+bool Win32Console::send(Stream& stream, std::string_view bytes, WriteCall write) {
+  Stream& other = &stream == &output_ ? error_ : output_;
+  bool oneWithOther = (stream.isConsole && other.isConsole) || stream.handle == other.handle;
+  if (stream.givenUp) return false;
+  DWORD error = ERROR_SUCCESS;
+  if (WriteBounded(stream.handle, bytes, error, write)) return true;
+  if (error == ERROR_TIMEOUT) {
+    stream.givenUp = true;
+    if (oneWithOther) other.givenUp = true;
+  }
+  return false;
+}
+
 bool Win32Console::write(std::string_view bytes) {
-  if (!colourToTerminal_) return WriteAllBytes(output_, bytes);
+  if (!colourToTerminal_) return send(output_, bytes);
   // The console shows text, not bytes; names came in as UTF-16 and go back so.
   std::optional<std::u16string> text = Utf16FromWtf8(bytes);
-  return text && WriteAllText(output_, *text);
+  if (!text) return false;
+  std::string_view units(reinterpret_cast<const char*>(text->data()), text->size() * sizeof(char16_t));
+  return send(output_, units, WriteConsoleText);
 }
 
 std::optional<int> Win32Console::cursorColumn() {
@@ -127,14 +123,16 @@ std::optional<int> Win32Console::cursorColumn() {
 
 std::size_t Win32Console::columnsOf(std::string_view text) { return CharactersIn(text); }
 
-bool Win32Console::reaches(StandardStream stream, const KnownFile& file) {
-  return Reaches(stream == StandardStream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE, file);
+std::optional<FileHandle> Win32Console::fileOf(StandardStream stream) {
+  HANDLE handle = (stream == StandardStream::output ? output_ : error_).handle;
+  if (!IsDiskFile(handle)) return std::nullopt;
+  return FileHandle{reinterpret_cast<std::intptr_t>(handle)};
 }
 
 void Win32Console::reportEscapedFailure(std::string_view line) {
-  // The last word: nowhere is left to tell of its failure.
-  HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
-  WriteAllBytes(error, line) && WriteAllBytes(error, "\r\n");
+  // The last word: nowhere is left to tell of its failure. WriteFile takes
+  // bytes for a console too, as the usage screen's redirected text is.
+  (void)(send(error_, line) && send(error_, "\r\n"));
 }
 
 }  // namespace bbneat

@@ -10,7 +10,6 @@
 #include <new>
 #include <string>
 
-#include "common/ascii_text.h"
 #include "platform/text/wide_text.h"
 #include "platform/text/windows_command_line.h"
 #include "platform/win32/bounded_write.h"
@@ -22,6 +21,9 @@ namespace {
 
 // Another program may read or write the board's files at the same time.
 constexpr DWORD kShareWithOthers = FILE_SHARE_READ | FILE_SHARE_WRITE;
+// A look that changes nothing keeps out of nobody's way, a rename's or a
+// delete's included.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 std::optional<std::wstring> WideName(std::string_view bytes) {
   std::optional<std::u16string> text = Utf16FromWtf8(bytes);
@@ -35,6 +37,10 @@ std::string ByteName(std::wstring_view name) {
 
 HANDLE Handle(FileHandle file) { return reinterpret_cast<HANDLE>(file.value); }
 
+std::u16string_view Utf16(const std::wstring& name) {
+  return {reinterpret_cast<const char16_t*>(name.data()), name.size()};
+}
+
 DWORD DesiredAccess(FileAccess access) {
   switch (access) {
     case FileAccess::readOnly: return GENERIC_READ;
@@ -44,10 +50,12 @@ DWORD DesiredAccess(FileAccess access) {
   return GENERIC_READ;
 }
 
-// Windows says nothing of a raw disk or volume refused as a screen file: the
-// run's own words stand for it, under a number of the kind Windows leaves
-// to applications (bit 29 set).
+// Windows says nothing of a raw disk or volume refused as a screen file, nor
+// of the pipe file system named without a pipe (which would open as a
+// directory): the run's own words stand for them, under numbers of the kind
+// Windows leaves to applications (bit 29 set).
 constexpr DWORD kRawDevice = 0x20000001;
+constexpr DWORD kNoPipeNamed = 0x20000002;
 
 // A write-protected medium refuses a writing open as a read-only file does,
 // and the file can still be read from it.
@@ -61,22 +69,22 @@ bool HoldsAReservedCharacter(std::string_view path) {
   return path.find_first_of("\"|<>") != std::string_view::npos;
 }
 
-// A named pipe's server may have one instance ready: opening the pipe only
-// to learn its identity would take that instance, and the run's own open
-// would then find the pipe busy. A pipe is never the history either.
-bool NamesAPipe(std::string_view absolutePath) {
-  return SameIgnoringCase(absolutePath.substr(0, 9), "\\\\.\\pipe\\") ||
-         SameIgnoringCase(absolutePath.substr(0, 9), "\\\\?\\pipe\\");
+// A named pipe's server may have one instance ready, and a serial port
+// takes any opening for its peer's: opening one only to look at it (its
+// identity, its first bytes) would take that instance or that port, and the
+// run's own open would then find it busy. A device is never the history
+// either, nor holds it.
+bool MayNameADevice(const std::wstring& name) {
+  return DeviceNamedBy(Utf16(name)) != NamedDevice::none;
 }
 
-// A write to anything but a file on a disk may wait on another program (a
-// pipe's server, a port's peer): it is given up after this long.
-constexpr DWORD kLongestDeviceWriteMilliseconds = 5000;
+constexpr DWORD kLongestWaitMilliseconds = kLongestWaitSeconds * 1000;
 
 // Windows ends a program whose console is closed, or whose user logs off or
 // whose machine shuts down, once its handlers return, and gives them about
-// five seconds. A screen file being rewritten is waited for that long.
-constexpr DWORD kLongestHoldMilliseconds = 5000;
+// five seconds: a screen file being rewritten is waited for as long as any
+// wait of the run may be.
+constexpr DWORD kLongestHoldMilliseconds = kLongestWaitMilliseconds;
 HANDLE screenFileClosed = nullptr;  // set while no screen file is being rewritten
 
 std::optional<std::string> FullPathName(std::string_view path) {
@@ -95,6 +103,48 @@ std::optional<std::string> FullPathName(std::string_view path) {
   }
 }
 
+// Nothing at the path: no file there to keep from harm.
+bool IsGone(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
+// Reads until the span is full or the file ends, whatever length the file
+// reports; empty, with `error`, on a read error. ReadFile at an offset moves
+// a synchronous handle's file pointer past what it read, where POSIX's pread
+// leaves it: the pointer is put back, so that the screen file read to tell
+// it from the history is still written from where its writing stands, and a
+// standard output shared with the batch that redirected it still takes the
+// batch's next line where it would have.
+std::optional<std::size_t> ReadKeepingPosition(HANDLE handle, FileSize offset,
+                                               std::span<std::uint8_t> into, DWORD& error) {
+  LARGE_INTEGER zero = {}, position;
+  if (!::SetFilePointerEx(handle, zero, &position, FILE_CURRENT)) {
+    error = ::GetLastError();
+    return std::nullopt;
+  }
+  std::size_t got = 0;
+  bool readFailed = false;
+  while (got < into.size()) {
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>(offset + got);
+    at.OffsetHigh = static_cast<DWORD>((offset + got) >> 32);
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(into.size() - got, 1 << 20));
+    DWORD read = 0;
+    if (!::ReadFile(handle, into.data() + got, chunk, &read, &at)) {
+      if (::GetLastError() == ERROR_HANDLE_EOF) break;  // reading at the end is no error
+      error = ::GetLastError();
+      readFailed = true;
+      break;
+    }
+    if (read == 0) break;
+    got += read;
+  }
+  if (!::SetFilePointerEx(handle, position, nullptr, FILE_BEGIN) && !readFailed) {
+    error = ::GetLastError();
+    readFailed = true;
+  }
+  if (readFailed) return std::nullopt;
+  return got;
+}
+
 }  // namespace
 
 bool Win32FileSystem::failed(DWORD error) {
@@ -105,6 +155,10 @@ bool Win32FileSystem::failed(DWORD error) {
 void Win32FileSystem::describe(SystemError error, SystemWords& into) {
   if (error == kRawDevice) {
     into.append("a disk or volume, not a file");
+    return;
+  }
+  if (error == kNoPipeNamed) {
+    into.append("the pipe file system itself, with no pipe named");
     return;
   }
   wchar_t message[256];
@@ -123,29 +177,32 @@ void Win32FileSystem::describe(SystemError error, SystemWords& into) {
   }
 }
 
-bool Win32FileSystem::resolve(std::string_view path, std::string_view, PathText& absolutePath) {
+// GetFullPathNameW looks at no directory, so no look-up can fail.
+ResolveStatus Win32FileSystem::resolve(std::string_view path, std::string_view,
+                                       PathText& absolutePath) {
+  auto refused = [this](DWORD error) { return failed(error), ResolveStatus::refused; };
   absolutePath.clear();
-  if (HoldsAReservedCharacter(path)) return failed(ERROR_INVALID_NAME);
+  if (HoldsAReservedCharacter(path)) return refused(ERROR_INVALID_NAME);
   try {
     std::optional<std::string> full = FullPathName(path);
     absolutePath.clear();
-    if (!full) return failed(::GetLastError() != 0 ? ::GetLastError() : ERROR_INVALID_NAME);
-    return absolutePath.append(*full) || failed(ERROR_FILENAME_EXCED_RANGE);
+    if (!full) return refused(::GetLastError() != 0 ? ::GetLastError() : ERROR_INVALID_NAME);
+    if (!absolutePath.append(*full)) return refused(ERROR_FILENAME_EXCED_RANGE);
+    return ResolveStatus::resolved;
   } catch (const std::bad_alloc&) {
-    return failed(ERROR_NOT_ENOUGH_MEMORY);  // no memory to work out a name in is a refused name
+    return refused(ERROR_NOT_ENOUGH_MEMORY);  // no memory to work out a name in is a refused name
   }
 }
 
+// Asked anew each time: the file at the path may have been replaced since.
 std::optional<FileIdentity> Win32FileSystem::identityOfPath(const PathText& absolutePath) {
-  if (NamesAPipe(absolutePath)) return std::nullopt;
   try {
     std::optional<std::wstring> name = WideName(absolutePath);
-    if (!name) return std::nullopt;
+    if (!name || MayNameADevice(*name)) return std::nullopt;
     // No access asked for: only the file's information is read, and even a
     // file that others hold exclusively, or a directory, can be looked at.
-    HANDLE handle = ::CreateFileW(name->c_str(), 0,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle = ::CreateFileW(name->c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
     std::optional<FileIdentity> identity = IdentityOf(handle);
     ::CloseHandle(handle);
@@ -168,8 +225,12 @@ OpenResult Win32FileSystem::open(const PathText& absolutePath, FileAccess access
     failed(ERROR_INVALID_NAME);
     return {};
   }
-  if (access != FileAccess::readOnly &&
-      NamesRawDevice(std::u16string_view(reinterpret_cast<const char16_t*>(name->data()), name->size()))) {
+  NamedDevice device = DeviceNamedBy(Utf16(*name));
+  if (device == NamedDevice::pipeRoot) {
+    failed(kNoPipeNamed);
+    return {};
+  }
+  if (access != FileAccess::readOnly && device == NamedDevice::raw) {
     failed(kRawDevice);
     return {};
   }
@@ -178,17 +239,30 @@ OpenResult Win32FileSystem::open(const PathText& absolutePath, FileAccess access
   HANDLE handle = ::CreateFileW(name->c_str(), DesiredAccess(access), kShareWithOthers, nullptr,
                                 createWhenMissing ? OPEN_ALWAYS : OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+  OpenStatus refused = OpenStatus::refused;
   if (handle == INVALID_HANDLE_VALUE) {
     failed(::GetLastError());
-    return {IsLackOfPermission(lastError_) ? OpenStatus::accessDenied : OpenStatus::refused, {}};
+    if (IsLackOfPermission(lastError_)) refused = OpenStatus::accessDenied;
   }
+  // A device or pipe that cannot be opened for reading says so in words of
+  // its own driver's (CON: "invalid parameter"; a pipe made for writing
+  // into: "access denied"), and reading is wanted of a file alone: it is
+  // opened for writing alone, whatever it said. Its refusal of that is the
+  // one told, and nothing less is left to ask of it.
+  if (handle == INVALID_HANDLE_VALUE && access == FileAccess::readWrite &&
+      (device == NamedDevice::character || device == NamedDevice::pipe)) {
+    handle = ::CreateFileW(name->c_str(), GENERIC_WRITE, kShareWithOthers, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) failed(::GetLastError());
+    refused = OpenStatus::refused;
+  }
+  if (handle == INVALID_HANDLE_VALUE) return {refused, {}};
   return {OpenStatus::opened, FileHandle{reinterpret_cast<std::intptr_t>(handle)}, KindOf(handle)};
 }
 
 // A byte far past any screen is locked, not the screen's own: Windows' locks
 // bind readers too, and the board reads the bulletin while a run writes it.
 bool Win32FileSystem::lockForRewrite(FileHandle file) {
-  constexpr DWORD kLongestWaitMilliseconds = 5000;
   ULONGLONG deadline = ::GetTickCount64() + kLongestWaitMilliseconds;
   for (;;) {
     OVERLAPPED beyondScreen = {};
@@ -203,8 +277,20 @@ bool Win32FileSystem::lockForRewrite(FileHandle file) {
   }
 }
 
+// Asked of the system each time, never kept: the gate must see the file
+// as it is at that moment.
 std::optional<FileIdentity> Win32FileSystem::identityOfHandle(FileHandle file) {
   return IdentityOf(Handle(file));
+}
+
+bool Win32FileSystem::pathOfHandle(FileHandle file, PathText& path) {
+  path.clear();
+  try {
+    std::optional<std::string> told = PathOf(Handle(file));
+    return told && path.assign(*told);
+  } catch (const std::bad_alloc&) {
+    return false;  // no room to take it in: as unknown as where Windows tells none
+  }
 }
 
 std::optional<FileSize> Win32FileSystem::length(FileHandle file) {
@@ -213,39 +299,55 @@ std::optional<FileSize> Win32FileSystem::length(FileHandle file) {
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
-// ReadFile at an offset moves a synchronous handle's file pointer past what
-// it read, where POSIX's pread leaves it: the pointer is put back, so that
-// the screen file read to tell it from the history is still written from
-// where its writing stands.
+// Reading a handle that may only write (a batch's ">>", a screen file
+// opened so) is refused so; the same open file is then opened again for
+// reading alone, which Windows lets a handle do (ReOpenFile) as long as
+// the file's sharing lets others read it. Wine cannot do so for a standard
+// handle it made of a Unix descriptor (a Linux shell's "wine bbneat.exe
+// x.ans >LOG"): ReOpenFile says "invalid handle", nothing tells the file's
+// bytes or name, and the file is then one the run cannot tell from the
+// history.
 std::optional<std::size_t> Win32FileSystem::readAt(FileHandle file, FileSize offset,
                                                    std::span<std::uint8_t> into) {
   HANDLE handle = Handle(file);
-  LARGE_INTEGER zero = {}, position;
-  if (!::SetFilePointerEx(handle, zero, &position, FILE_CURRENT)) {
-    failed(::GetLastError());
-    return std::nullopt;
-  }
-  std::size_t got = 0;
-  bool readFailed = false;
-  while (got < into.size()) {
-    OVERLAPPED at = {};
-    at.Offset = static_cast<DWORD>(offset + got);
-    at.OffsetHigh = static_cast<DWORD>((offset + got) >> 32);
-    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(into.size() - got, 1 << 20));
-    DWORD read = 0;
-    if (!::ReadFile(handle, into.data() + got, chunk, &read, &at)) {
-      if (::GetLastError() == ERROR_HANDLE_EOF) break;  // reading at the end is no error
-      readFailed = !failed(::GetLastError());
-      break;
-    }
-    if (read == 0) break;
-    got += read;
-  }
-  if (!::SetFilePointerEx(handle, position, nullptr, FILE_BEGIN) && !readFailed) {
-    readFailed = !failed(::GetLastError());
-  }
-  if (readFailed) return std::nullopt;
+  DWORD error = ERROR_SUCCESS;
+  std::optional<std::size_t> got = ReadKeepingPosition(handle, offset, into, error);
+  if (got) return got;
+  if (error != ERROR_ACCESS_DENIED) return failed(error), std::nullopt;
+  HANDLE reading = ::ReOpenFile(handle, GENERIC_READ, kShareAll, 0);
+  if (reading == INVALID_HANDLE_VALUE) return failed(::GetLastError()), std::nullopt;
+  got = ReadKeepingPosition(reading, offset, into, error);
+  ::CloseHandle(reading);
+  if (!got) return failed(error), std::nullopt;
   return got;
+}
+
+StartOfPath Win32FileSystem::readStartOf(const PathText& absolutePath, std::span<std::uint8_t> into) {
+  constexpr StartOfPath kNoFile{StartOfPath::Found::noFile};
+  auto unread = [this](DWORD error) { return failed(error), StartOfPath{StartOfPath::Found::failed}; };
+  std::optional<std::wstring> name;
+  try {
+    name = WideName(absolutePath);
+  } catch (const std::bad_alloc&) {
+    return unread(ERROR_NOT_ENOUGH_MEMORY);
+  }
+  if (!name || MayNameADevice(*name)) return kNoFile;  // no name Windows holds, or no file's
+  HANDLE handle = ::CreateFileW(name->c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    DWORD error = ::GetLastError();
+    return IsGone(error) ? kNoFile : unread(error);
+  }
+  // Reached through a link, or by a name that leads to a disk: only a file
+  // has bytes to keep from harm.
+  StartOfPath start = kNoFile;
+  if (KindOf(handle) == FileKind::regular) {
+    DWORD error = ERROR_SUCCESS;
+    std::optional<std::size_t> got = ReadKeepingPosition(handle, 0, into, error);
+    start = got ? StartOfPath{StartOfPath::Found::bytes, *got} : unread(error);
+  }
+  ::CloseHandle(handle);
+  return start;
 }
 
 BOOL WINAPI HoldEndingUntilClosed(DWORD event) {
@@ -268,12 +370,8 @@ void Win32FileSystem::holdTerminationUntilClosed(FileHandle file) {
 }
 
 bool Win32FileSystem::write(FileHandle file, std::string_view bytes) {
-  HANDLE handle = Handle(file);
   DWORD error = ERROR_SUCCESS;
-  if (::GetFileType(handle) != FILE_TYPE_DISK) {
-    return WriteWithin(handle, bytes, kLongestDeviceWriteMilliseconds, error) || failed(error);
-  }
-  return WriteEveryByte(handle, bytes, error) || failed(error);
+  return WriteBounded(Handle(file), bytes, error) || failed(error);
 }
 
 bool Win32FileSystem::cutTo(FileHandle file, FileSize length) {

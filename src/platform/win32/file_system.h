@@ -16,17 +16,19 @@ class Win32FileSystem final : public FileSystem {
   SystemError lastError() override { return lastError_; }
   void describe(SystemError error, SystemWords& into) override;
 
-  bool resolve(std::string_view path, std::string_view typedSpelling,
-               PathText& absolutePath) override;
+  ResolveStatus resolve(std::string_view path, std::string_view typedSpelling,
+                        PathText& absolutePath) override;
   std::optional<FileIdentity> identityOfPath(const PathText& absolutePath) override;
   OpenResult open(const PathText& absolutePath, FileAccess access,
                   bool createWhenMissing) override;
   bool lockForRewrite(FileHandle file) override;
 
   std::optional<FileIdentity> identityOfHandle(FileHandle file) override;
+  bool pathOfHandle(FileHandle file, PathText& path) override;
   std::optional<FileSize> length(FileHandle file) override;
   std::optional<std::size_t> readAt(FileHandle file, FileSize offset,
                                     std::span<std::uint8_t> into) override;
+  StartOfPath readStartOf(const PathText& absolutePath, std::span<std::uint8_t> into) override;
   void holdTerminationUntilClosed(FileHandle file) override;
   bool write(FileHandle file, std::string_view bytes) override;
   bool cutTo(FileHandle file, FileSize length) override;

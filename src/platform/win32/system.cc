@@ -11,6 +11,7 @@
 #include "main/run.h"
 #include "platform/win32/console.h"
 #include "platform/win32/file_system.h"
+#include "platform/win32/standard_handles.h"
 #include "platform/system.h"
 #include "platform/text/wide_text.h"
 #include "platform/text/windows_command_line.h"
@@ -22,23 +23,6 @@ namespace {
 // the window or logging off still ends the program as usual.
 BOOL WINAPI IgnoreBreakKeys(DWORD event) {
   return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
-}
-
-// A program started without a standard handle (or with one that names
-// nothing) could see a file of the run given that handle's value, and the
-// console's text would go into it. Each such handle is set to NUL.
-void FillMissingStandardHandles() {
-  for (DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
-    HANDLE handle = ::GetStdHandle(which);
-    if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
-      ::SetLastError(NO_ERROR);
-      if (::GetFileType(handle) != FILE_TYPE_UNKNOWN || ::GetLastError() == NO_ERROR) continue;
-    }
-    DWORD access = which == STD_INPUT_HANDLE ? GENERIC_READ : GENERIC_WRITE;
-    HANDLE null = ::CreateFileW(L"NUL", access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
-    if (null != INVALID_HANDLE_VALUE) ::SetStdHandle(which, null);
-  }
 }
 
 // Windows hands the program its whole command line as one text; the words
