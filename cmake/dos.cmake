@@ -13,8 +13,8 @@ set(BBNEAT_FREEDOS_IMAGE "" CACHE FILEPATH
 
 find_program(BBNEAT_OBJCOPY NAMES objcopy ${CMAKE_OBJCOPY} REQUIRED)
 
-# -Oz, not -Os: the program must fit in 18 KB, and the few hundred bytes
-# it saves cost no time a sysop could notice.
+# -Oz, not -Os: the program must fit in 24 KB, and the bytes it saves cost
+# no time a sysop could notice.
 set(BBNEAT_DOS_OPTIONS
   -m16 -march=i386 -Oz
   # No run-time library stands behind the code: no exceptions, no RTTI, no
