@@ -83,6 +83,10 @@ if(BBNEAT_WERROR)
 endif()
 
 set(BBNEAT_DOS_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/src/platform/dos/com.ld)
+# The free memory bbneat.com needs, as MEM shows it, in kilobytes: what
+# README.md and README.TXT state, and what the program refuses less than
+# (com.ld), 1 KB of it left for the copy of the environment.
+set(BBNEAT_DOS_MEMORY_KB 28)
 
 # Links the object libraries into NAME.elf, target NAME_com, and copies its
 # image out into NAME.com in the build directory after each link.
@@ -109,7 +113,7 @@ function(bbneat_dos_com name)
     LINK_DEPENDS ${BBNEAT_DOS_LINKER_SCRIPT})
   # The symbols are defined before com.ld is read, which gives them their
   # defaults where they are not.
-  set(symbols)
+  set(symbols LINKER:--defsym=__memory_kilobytes=${BBNEAT_DOS_MEMORY_KB})
   if(COM_STACK_SIZE)
     list(APPEND symbols LINKER:--defsym=__stack_size=${COM_STACK_SIZE})
   endif()

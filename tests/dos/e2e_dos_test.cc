@@ -1194,18 +1194,23 @@ TEST_F(DosEndToEndTest, TooLittleMemorySaysSoAndTouchesNothing) {
   // DOS hands a .COM program less than its 64 KB segment when no more is
   // free. CPROBE.COM leaves it a hole of so many kilobytes, below a block
   // holding a pattern that every run checks unchanged: the program's stack
-  // must stay in its own memory, whatever SP DOS starts it with.
+  // must stay in its own memory, whatever SP DOS starts it with. DOS takes
+  // the copy of the environment it gives the program from the same hole,
+  // as from a board's one free block, so the hole is what MEM would show
+  // free: the need the READMEs state (DOS_MEMORY_KB) runs the program, and
+  // a kilobyte less is refused.
+  const int enough = DOS_MEMORY_KB, tooLittle = DOS_MEMORY_KB - 1;
   DosSession dos;
   WriteNewFile(dos / "DATA" / "STATS.ANS", "yesterday's screen");
-  dos.add(DosRun(" stats.ans").leavingMemory(20));
-  dos.add(DosRun(" stats.ans").leavingMemory(20).toFile().withSwitches("/E /R", 5));
-  dos.add(DosRun(" stats.ans").leavingMemory(20).toFile().withSwitches("/K -e", 5));
-  dos.add(DosRun(" stats.ans").leavingMemory(20).toFile().withSwitches("/R /EX"));
+  dos.add(DosRun(" stats.ans").leavingMemory(tooLittle));
+  dos.add(DosRun(" stats.ans").leavingMemory(tooLittle).toFile().withSwitches("/E /R", 5));
+  dos.add(DosRun(" stats.ans").leavingMemory(tooLittle).toFile().withSwitches("/K -e", 5));
+  dos.add(DosRun(" stats.ans").leavingMemory(tooLittle).toFile().withSwitches("/R /EX"));
   // Switches that follow one another without a blank.
-  dos.add(DosRun(" stats.ans").leavingMemory(20).toFile().withSwitches("/R/E", 5));
+  dos.add(DosRun(" stats.ans").leavingMemory(tooLittle).toFile().withSwitches("/R/E", 5));
   // Enough for code, data and stack: the run goes as ever.
   dos.sampleHistoryIn("ENOUGH");
-  dos.add(DosRun(" stats.ans", "ENOUGH").leavingMemory(24).toFile());
+  dos.add(DosRun(" stats.ans", "ENOUGH").leavingMemory(enough).toFile());
   dos.add(DosRun(" stats.ans", "OTHER"));
   std::vector<DosRunResult> runs = dos.start();
   // Said where the cursor was, in the probe's pattern: the screen is not
