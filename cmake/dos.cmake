@@ -53,7 +53,6 @@ set(BBNEAT_DOS_OPTIONS
 add_library(bbneat_dos_base OBJECT
   src/platform/dos/start.S
   src/platform/dos/int_call.S
-  src/platform/dos/far_memory.S
   src/platform/dos/interrupt.cc
   src/platform/dos/handle.cc
   src/platform/dos/runtime.cc
@@ -67,6 +66,7 @@ add_library(bbneat_dos_program OBJECT
   src/main/main.cc
   src/platform/dos/console.cc
   src/platform/dos/file_system.cc
+  src/platform/dos/file_table.cc
   src/platform/dos/system.cc
 )
 target_include_directories(bbneat_dos_program PRIVATE ${BBNEAT_GENERATED_INCLUDE_DIR})

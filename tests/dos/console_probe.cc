@@ -59,6 +59,22 @@ namespace {
 
 using namespace bbneat::dos;
 
+// The probe's own ways into DOS and the BIOS, through the program's
+// IntCall: AX to DX given, the rest as Registers starts them, and every
+// register given back.
+Registers Call(std::uint8_t vector, std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
+               std::uint16_t dx = 0) {
+  Registers r{.ax = ax, .bx = bx, .cx = cx, .dx = dx};
+  IntCall(vector, r);
+  return r;
+}
+Registers DosCall(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, std::uint16_t dx = 0) {
+  return Call(0x21, ax, bx, cx, dx);
+}
+Registers VideoCall(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, std::uint16_t dx = 0) {
+  return Call(0x10, ax, bx, cx, dx);
+}
+
 constexpr std::uint8_t kPatternAttribute = 0x1E;
 constexpr std::uint8_t kPatternRow = 10;
 constexpr std::uint8_t kPatternColumn = 5;
@@ -108,11 +124,11 @@ Screen CurrentScreen() {
 
 void FillWithPattern(const Screen& s) {
   for (std::uint8_t row = 0; row < s.rows; ++row) {
-    VideoCallOnly(0x0200, Word(s.page, 0), 0, Word(row, 0));
-    VideoCallOnly(Word(0x09, static_cast<std::uint8_t>('A' + row % 26)), Word(s.page, kPatternAttribute),
+    VideoCall(0x0200, Word(s.page, 0), 0, Word(row, 0));
+    VideoCall(Word(0x09, static_cast<std::uint8_t>('A' + row % 26)), Word(s.page, kPatternAttribute),
           s.columns);
   }
-  VideoCallOnly(0x0200, Word(s.page, 0), 0, Word(kPatternRow, kPatternColumn));
+  VideoCall(0x0200, Word(s.page, 0), 0, Word(kPatternRow, kPatternColumn));
 }
 
 void PutCells(const Screen& s);
@@ -125,11 +141,8 @@ void PutWord(std::uint16_t word) {
 Registers GetVector(std::uint8_t number) { return DosCall(Word(0x35, number)); }
 
 void SetVector(std::uint8_t number, std::uint16_t segment, std::uint16_t offset) {
-  Registers r = ProgramRegisters();
-  r.ax = Word(0x25, number);
-  r.ds = segment;
-  r.dx = offset;
-  IntCallOnly(0x21, r);
+  Registers r{.ax = Word(0x25, number), .dx = offset, .ds = segment};
+  IntCall(0x21, r);
 }
 
 void PutState(const Screen& s) {
@@ -157,13 +170,13 @@ void PutState(const Screen& s) {
   Put(s.rows);
   Put(s.columns);
   PutCells(s);
-  VideoCallOnly(0x0200, Word(s.page, 0), 0, Word(cursor.dh(), cursor.dl()));
+  VideoCall(0x0200, Word(s.page, 0), 0, Word(cursor.dh(), cursor.dl()));
 }
 
 void PutCells(const Screen& s) {
   for (std::uint8_t row = 0; row < s.rows; ++row) {
     for (std::uint8_t column = 0; column < s.columns; ++column) {
-      VideoCallOnly(0x0200, Word(s.page, 0), 0, Word(row, column));
+      VideoCall(0x0200, Word(s.page, 0), 0, Word(row, column));
       Registers cell = VideoCall(0x0800, Word(s.page, 0));
       Put(cell.al());
       Put(cell.ah());
@@ -222,17 +235,15 @@ bool LeaveHole(std::uint16_t kilobytes) {
   hole.guard = guard.ax;
   hole.rest = rest.ax;
   probe_fill_far(hole.guard, hole.guardParagraphs);
-  Registers freed = ProgramRegisters();
-  freed.ax = 0x4900;
-  freed.es = below.ax;
-  return !IntCall(0x21, freed).carry();
+  Registers freed{.ax = 0x4900, .es = below.ax};
+  IntCall(0x21, freed);
+  return !freed.carry();
 }
 
 bool Free(std::uint16_t segment) {
-  Registers freed = ProgramRegisters();
-  freed.ax = 0x4900;
-  freed.es = segment;
-  return !IntCall(0x21, freed).carry();
+  Registers freed{.ax = 0x4900, .es = segment};
+  IntCall(0x21, freed);
+  return !freed.carry();
 }
 
 // The bytes of the pattern changed, at most 254; 255: DOS's chain of
@@ -255,8 +266,8 @@ KeysLeft keysLeft;
 // alone: a DOS call would meet a key left there itself.
 void TakeKeysLeft() {
   keysLeft.breakBit = static_cast<std::uint8_t>(probe_take_break_bit());
-  while ((Service(0x16, 0x0100).flags & 0x40) == 0) {  // ZF clear: a key waits
-    ServiceOnly(0x16, 0x0000);
+  while ((Call(0x16, 0x0100).flags & 0x40) == 0) {  // ZF clear: a key waits
+    Call(0x16, 0x0000);
     ++keysLeft.count;
   }
 }
@@ -272,13 +283,10 @@ DosResult<std::uint16_t> Start(const DosPath& program, std::string_view commandT
   parameters.tailOffset = Near(tail);
   parameters.fcb1Offset = parameters.fcb2Offset = Near(emptyFcb);
   parameters.tailSegment = parameters.fcb1Segment = parameters.fcb2Segment = bbneat_program_segment;
-  Registers r = ProgramRegisters();
-  r.ax = 0x4B00;
-  r.dx = Near(program.text());
-  r.bx = Near(&parameters);
-  Registers out = IntCall(0x21, r);
+  Registers exec{.ax = 0x4B00, .bx = Near(&parameters), .dx = Near(program.text())};
+  IntCall(0x21, exec);
   TakeKeysLeft();
-  if (out.carry()) return {std::nullopt, out.ax};
+  if (exec.carry()) return {std::nullopt, exec.ax};
   return {DosCall(0x4D00).ax, 0};
 }
 
@@ -297,13 +305,11 @@ int main(int, char**) {
     return 2;
   }
   // Keep only this program's own memory, so the other fits beside it.
-  Registers shrink = ProgramRegisters();
-  shrink.ax = 0x4A00;
-  shrink.bx = Near(__program_paragraphs);
-  IntCallOnly(0x21, shrink);
+  Registers shrink{.ax = 0x4A00, .bx = Near(__program_paragraphs)};
+  IntCall(0x21, shrink);
 
   Screen screen = CurrentScreen();
-  DosCallOnly(0x3301, 0, 0, lines.line[4] == "1" ? 1 : 0);
+  DosCall(0x3301, 0, 0, lines.line[4] == "1" ? 1 : 0);
   FillWithPattern(screen);
   PutState(screen);
 
@@ -323,7 +329,7 @@ int main(int, char**) {
       return 2;
     }
     savedOutput = DosResult<std::uint16_t>{DosCall(0x4500, 1).ax, 0};
-    DosCallOnly(0x4600, *file.value, 1);
+    DosCall(0x4600, *file.value, 1);
     CloseHandle(*file.value);
   }
   for (char handle : lines.line[3]) CloseHandle(static_cast<std::uint16_t>(handle - '0'));
@@ -354,7 +360,7 @@ int main(int, char**) {
   while (taken > 0) CloseHandle(takenHandles[--taken]);
 
   if (savedOutput) {
-    DosCallOnly(0x4600, *savedOutput.value, 1);
+    DosCall(0x4600, *savedOutput.value, 1);
     CloseHandle(*savedOutput.value);
   }
   Put(exitCode ? 0 : 1);

@@ -44,9 +44,11 @@ SECTIONS
                                                : __memory_kilobytes * 64 - 65;
   ASSERT(DEFINED(__stack_size) || ALIGN(__bss_end, 16) + 0x1000 <= __program_paragraphs * 16,
          "the program needs more than __memory_kilobytes: raise it, and the need its READMEs state")
-  /* The command tail of the program segment prefix, below the image, and
-     the segment of the program's environment block. */
+  /* In the program segment prefix, below the image: the command tail, the
+     segment of the program's environment block, and the far pointer to
+     its handle table. */
   bbneat_command_tail = 0x80;
   bbneat_environment_segment = 0x2C;
+  bbneat_handle_table = 0x34;
   /DISCARD/ : { *(.eh_frame*) *(.comment) *(.note*) *(.fini_array*) *(.dtors*) }
 }

@@ -71,7 +71,9 @@ OpenResult Opened(DosResult<std::uint16_t> handle) {
 }  // namespace
 
 SystemError DosFileSystem::lastError() {
-  SystemError error = unreported_ != 0 ? unreported_ : Int21(0x5900).ax;
+  Registers extended{.ax = 0x5900};  // GET EXTENDED ERROR (BX 0: DOS 3 and later)
+  if (unreported_ == 0) IntCall(0x21, extended);
+  SystemError error = unreported_ != 0 ? unreported_ : extended.ax;
   unreported_ = 0;
   return error;
 }
@@ -93,15 +95,16 @@ bool DosFileSystem::resolve(std::string_view path, std::string_view, PathText& a
   DosPath name(path);
   char canonical[DosPath::kCapacity] = {};
   bbneat_critical_error = 0;
-  std::uint32_t truename = bbneat_truename(name.text(), canonical);
-  auto error = static_cast<std::uint16_t>(truename);
+  Registers truename{.ax = 0x6000, .si = Near(name.text()), .di = Near(canonical)};
+  IntCall(0x21, truename);
   absolutePath.clear();
   // A drive with no disk, or one that cannot be read, is the screen file's
   // failure, as it is when the open meets it: the path is taken as given,
   // and its open meets the disk error again (answered "fail", as all are).
-  bool diskError = bbneat_critical_error != 0 || (error >= kWriteProtected && error <= kGeneralFailure);
-  if ((truename >> 16) != 0 && !diskError) return false;
-  const char* resolved = (truename >> 16) != 0 ? name.text() : canonical;
+  bool diskError = bbneat_critical_error != 0 ||
+                   (truename.carry() && truename.ax >= kWriteProtected && truename.ax <= kGeneralFailure);
+  if (truename.carry() && !diskError) return false;
+  const char* resolved = truename.carry() ? name.text() : canonical;
   for (std::size_t i = 0; i < sizeof canonical && resolved[i] != '\0'; ++i) {
     if (!absolutePath.push_back(resolved[i])) return false;
   }
@@ -123,9 +126,12 @@ std::optional<FileIdentity> Identify(const DosPath& name) {
     char name[13];
   };
   static Found found;
-  DosCallOnly(0x1A00, 0, 0, Near(&found));
+  Registers transferArea{.ax = 0x1A00, .dx = Near(&found)};
+  IntCall(0x21, transferArea);
   // Hidden, system and read-only files as well; no directory, no label.
-  if (Int21(0x4E00, 0, 0x07, Near(name.text())).carry()) return std::nullopt;
+  Registers find{.ax = 0x4E00, .cx = 0x07, .dx = Near(name.text())};
+  IntCall(0x21, find);
+  if (find.carry()) return std::nullopt;
   FileNumber nameNumber = 0;
   for (const char* c = found.name; *c != '\0' && c < found.name + sizeof found.name; ++c) {
     nameNumber = nameNumber * 131 + static_cast<unsigned char>(*c);

@@ -80,8 +80,7 @@ std::optional<FileIdentity> IdentityOf(std::uint16_t handle);
 // full: the rest of the clusters the file holds, and the disk's free ones;
 // no limit for a device, or a drive that tells no free space.
 inline constexpr std::uint32_t kNoLimit = 0xFFFFFFFFu;
-extern "C" std::uint32_t bbneat_room_on_disk(std::uint16_t handle);  // in int_call.S
-inline std::uint32_t RoomOnDisk(std::uint16_t handle) { return bbneat_room_on_disk(handle); }
+std::uint32_t RoomOnDisk(std::uint16_t handle);
 
 inline constexpr std::uint16_t kIsDevice = 0x80;
 // For a device only: the low bits of a file's word are its drive.
