@@ -33,7 +33,8 @@
 // above the hole changed (at most 254; 255: DOS's chain of memory blocks
 // was found broken); then the state after it. A state is the break
 // setting, the DOS version (major, minor), the Ctrl-C and critical-error
-// vectors (INT 23h and 24h, segment and offset, low byte first), the date
+// vectors (INT 23h and 24h, segment and offset, low byte first), the disk
+// transfer address (segment and offset), the date
 // and time (year as two bytes, month, day, hour, minute, second and
 // hundredths), the cursor's row and column, the rows and columns, and every
 // cell of the page as character and attribute, row by row.
@@ -155,6 +156,9 @@ void PutState(const Screen& s) {
     PutWord(handler.es);
     PutWord(handler.bx);
   }
+  Registers dta = DosCall(0x2F00);
+  PutWord(dta.es);
+  PutWord(dta.bx);
   Registers date = DosCall(0x2A00);
   PutWord(date.cx);
   Put(date.dh());

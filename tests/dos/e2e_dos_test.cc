@@ -86,6 +86,7 @@ struct ScreenState {
   int breakChecking = -1, row = -1, column = -1, rows = 0, columns = 0;
   int dosMajor = -1, dosMinor = -1;
   std::uint32_t breakVector = 0, criticalErrorVector = 0;  // segment, offset
+  std::uint32_t transferArea = 0;  // DOS's disk transfer area, segment and offset
   long long dosSeconds = -1;  // the date and time, in seconds from 1 January 1980
   std::string characters;  // row by row
   std::string attributes;
@@ -93,16 +94,17 @@ struct ScreenState {
   // Reads one state at `at` of a dump, and moves past it; false when the
   // dump ends early.
   bool read(const std::string& bytes, std::size_t& at) {
-    constexpr std::size_t kFixed = 23;
+    constexpr std::size_t kFixed = 27;
     if (bytes.size() < at + kFixed) return false;
     auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[at + i]); };
     auto word = [&](std::size_t i) { return byte(i) | byte(i + 1) << 8; };
     breakChecking = byte(0), dosMajor = byte(1), dosMinor = byte(2);
     breakVector = static_cast<std::uint32_t>(word(3)) << 16 | word(5);
     criticalErrorVector = static_cast<std::uint32_t>(word(7)) << 16 | word(9);
-    dosSeconds = DaysFrom1980(word(11), byte(13), byte(14)) * 86400LL +
-                 byte(15) * 3600 + byte(16) * 60 + byte(17);
-    row = byte(19), column = byte(20), rows = byte(21), columns = byte(22);
+    transferArea = static_cast<std::uint32_t>(word(11)) << 16 | word(13);
+    dosSeconds = DaysFrom1980(word(15), byte(17), byte(18)) * 86400LL +
+                 byte(19) * 3600 + byte(20) * 60 + byte(21);
+    row = byte(23), column = byte(24), rows = byte(25), columns = byte(26);
     std::size_t cells = static_cast<std::size_t>(rows) * columns;
     at += kFixed;
     if (bytes.size() < at + 2 * cells) return false;
@@ -386,6 +388,12 @@ class DosSession {
       EXPECT_EQ(screen.breakChecking, runs_[i].breakChecking ? 1 : 0) << "run " << i;
       EXPECT_EQ(screen.breakVector, screen.before.breakVector) << "run " << i;
       EXPECT_EQ(screen.criticalErrorVector, screen.before.criticalErrorVector) << "run " << i;
+      // EXEC points DOS's disk transfer area into the program it starts;
+      // bbneat.com gives the probe back its own as it ends (a shell run
+      // in its place does not).
+      if (!runs_[i].program.ends_with("COMMAND.COM")) {
+        EXPECT_EQ(screen.transferArea, screen.before.transferArea) << "run " << i << ": the disk transfer area";
+      }
       EXPECT_EQ(screen.terminationType, 0) << "run " << i << ": not ended by its own exit";
       EXPECT_EQ(screen.clockWrites, 0) << "run " << i << ": bytes written to the clock device";
       // DOSBox itself writes six bytes below SS:FFFE as it starts a .COM

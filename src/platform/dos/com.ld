@@ -45,10 +45,11 @@ SECTIONS
   ASSERT(DEFINED(__stack_size) || ALIGN(__bss_end, 16) + 0x1000 <= __program_paragraphs * 16,
          "the program needs more than __memory_kilobytes: raise it, and the need its READMEs state")
   /* In the program segment prefix, below the image: the command tail, the
-     segment of the program's environment block, and the far pointer to
-     its handle table. */
+     segment of the program's environment block, its parent's program
+     segment prefix, and the far pointer to its handle table. */
   bbneat_command_tail = 0x80;
   bbneat_environment_segment = 0x2C;
+  bbneat_parent_segment = 0x16;
   bbneat_handle_table = 0x34;
   /DISCARD/ : { *(.eh_frame*) *(.comment) *(.note*) *(.fini_array*) *(.dtors*) }
 }

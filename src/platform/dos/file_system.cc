@@ -117,7 +117,8 @@ namespace {
 // directory holds it under (8.3, in capitals), whatever spelling led to it.
 std::optional<FileIdentity> Identify(const DosPath& name) {
   // In a transfer area of its own that stays for the rest of the run (the
-  // one DOS starts with is the PSP's command tail).
+  // one DOS starts it with is the PSP's command tail; the parent gets its
+  // own back at the end).
   struct [[gnu::packed]] Found {
     std::uint8_t reserved[0x15];
     std::uint8_t attributes;

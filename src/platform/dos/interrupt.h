@@ -84,4 +84,12 @@ extern "C" std::uint8_t bbneat_break_checking_found;
 // DOS's break checking (BREAK ON or OFF), 1 or 0.
 void SetBreakChecking(std::uint8_t on);
 
+// Points DOS's disk transfer area at the parent's own again, offset 80h
+// of its program segment prefix: EXEC moved it to this program's, which
+// DOS frees at the exit and would leave it pointing into. For every
+// ending, while break checking is still off: DOS looks for a break key at
+// this call, and the parent's Ctrl-C handler would end the run before its
+// exit code.
+void GiveTheParentItsTransferArea();
+
 }  // namespace bbneat::dos

@@ -80,6 +80,7 @@ namespace {
 // the program's to put back.
 [[noreturn]] void Die() {
   static constexpr char kMessage[] = "bbneat: internal error\r\n";
+  bbneat::dos::GiveTheParentItsTransferArea();
   bbneat::dos::SetBreakChecking(bbneat::dos::bbneat_break_checking_found);
   Stop(kMessage, sizeof kMessage - 1);
 }

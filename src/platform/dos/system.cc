@@ -135,6 +135,7 @@ int RunOnSystem(int, char**, RunFunction run) {
     static RunRoom room;  // out of the stack, as on every system
     status = run(console, files, invocation, room);
   }
+  dos::GiveTheParentItsTransferArea();
   SetVector(0x24, savedCriticalErrorHandler);
   SetVector(0x23, savedBreakHandler);
   SetBreakChecking(dos::bbneat_break_checking_found);
