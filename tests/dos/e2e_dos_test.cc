@@ -17,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <regex>
 #include <string>
@@ -1033,7 +1034,7 @@ TEST_F(DosEndToEndTest, TheEventBatchLogsADatedLineAndWhatBbneatSaidAndEndsWithI
   };
   const std::string yesterday = "yesterday's screen";
   const std::string earlierLog = "what BBNEAT said on earlier nights\r\n";
-  const std::string notRun = "BBNEAT.COM did not run: is it on the PATH?";
+  const std::string notRun = "BBNEAT did not run or refused to; see above.";
   // The board's batch: the ERRORLEVEL it finds after the CALL, and what is
   // left of the batch's variables in the environment.
   std::string event = "@ECHO OFF\r\nCALL C:\\RG\\BBEVENT.BAT\r\n";
@@ -1127,6 +1128,146 @@ TEST_F(DosEndToEndTest, TheEventBatchLogsADatedLineAndWhatBbneatSaidAndEndsWithI
       EXPECT_EQ(screen.characters.substr(static_cast<std::size_t>(row) * screen.columns, screen.columns),
                 text + std::string(screen.columns - text.size(), ' '))
           << "row " << row;
+    }
+  }
+}
+
+// examples/BBEVENT.BAT as the zip carries it (CR LF), with the paths at
+// its top set to these.
+std::string EventBatch(const std::string& data, const std::string& screen, const std::string& work) {
+  std::string batch = ReadFileBytes(BBEVENT_BAT);
+  for (const auto& [name, value] : {std::pair{"BBDATA", data}, {"BBSCREEN", screen}, {"BBWORK", work}}) {
+    std::string line = std::string("\nSET ") + name + "=";
+    std::size_t at = batch.find(line);
+    EXPECT_NE(at, std::string::npos) << "no " << line << " in BBEVENT.BAT";
+    if (at == std::string::npos) continue;
+    batch.replace(at + line.size(), batch.find('\n', at + 1) - at - line.size(), value);
+  }
+  for (std::size_t at = 0; (at = batch.find('\n', at)) != std::string::npos; at += 2) {
+    batch.insert(at, 1, '\r');
+  }
+  return batch;
+}
+
+// A board's nightly batch in C:\BOARD that CALLs the event batch and notes
+// the ERRORLEVEL it ends with (in C:\LEVEL.TXT, one line for each of 1 to
+// 6 that it reaches) and the drive and directory it is left in (C:\WHERE.TXT).
+std::string BoardBatchCalling(const std::string& event) {
+  std::string batch = "@ECHO OFF\r\nC:\r\nCD \\BOARD\r\nCALL " + event + "\r\n";
+  for (int level = 1; level <= 6; ++level) {
+    std::string n = std::to_string(level);
+    batch += "IF ERRORLEVEL " + n + " ECHO ERRORLEVEL " + n + " or more>> C:\\LEVEL.TXT\r\n";
+  }
+  return batch + "CD> C:\\WHERE.TXT\r\n";
+}
+
+std::string LevelsUpTo(int errorlevel) {
+  std::string levels;
+  for (int level = 1; level <= errorlevel; ++level) {
+    levels += "ERRORLEVEL " + std::to_string(level) + " or more\r\n";
+  }
+  return levels;
+}
+
+TEST_F(DosEndToEndTest, TheEventBatchRunsInTheDataDirectoryOnAnyDriveAndGoesBack) {
+  // The board's batch runs in C:\BOARD and CALLs the event batch; the data
+  // is on another drive (a floppy in B:), or on C: in a directory of its
+  // own. The board's own directory holds a HISTORY.DAT of other figures,
+  // which a run left on C: would show; and it must be where it was after.
+  const DayFigures boardDay = AllFigures(7, 100);
+  const std::string boardHistory = HistoryOf(100, boardDay);
+  TemporaryDirectory linux;
+  WriteNewFile(linux / "history.dat", boardHistory);
+  RunOptions options;
+  options.arguments = {"neat.ans"};
+  options.directory = linux.path();
+  RunProgram(LINUX_BBNEAT, options);
+  const std::string boardScreen = ReadFileBytes(linux / "NEAT.ANS");
+  ASSERT_GE(boardScreen.size(), 751u);
+  for (const char* data : {"B:\\DATA", "C:\\RG\\DATA"}) {
+    SCOPED_TRACE(data);
+    DosSession dos;
+    WriteNewFile(dos / "RG" / "BBEVENT.BAT", EventBatch(data, "C:\\RG\\MISC\\NEAT.ANS", "C:\\RG"));
+    fs::copy_file(BBNEAT_COM, dos / "RG" / "BBNEAT.COM");
+    WriteNewFile(dos / "RG" / "MISC" / "NEAT.ANS", "yesterday's screen");
+    WriteNewFile(dos / "BOARD" / "history.dat", HistoryOf(365, SampleDay()));
+    WriteNewFile(dos / "LEVEL.TXT", "");
+    WriteNewFile(dos / "NIGHTLY.BAT", BoardBatchCalling("C:\\RG\\BBEVENT.BAT"));
+    StartOptions how;
+    DiskImage floppy(dos / "B.IMG", 1440);
+    if (data[0] == 'B') {
+      floppy.makeDirectory("DATA");
+      floppy.put("DATA/HISTORY.DAT", boardHistory);
+      if (Under(Emulator::dosbox)) {
+        dos.first("IMGMOUNT B C:\\B.IMG -t floppy");
+      } else {
+        how.driveB = "image=" + (dos / "B.IMG").string();
+      }
+    } else {
+      WriteNewFile(dos / "RG" / "DATA" / "history.dat", boardHistory);
+    }
+    dos.first(Under(Emulator::dosbox) ? "SET PATH=C:\\RG;Z:\\" : "SET PATH=C:\\RG;A:\\");
+    dos.first("CALL C:\\NIGHTLY.BAT");
+    dos.start(how);
+    EXPECT_TRUE(SameBytes(boardScreen, ReadFileBytes(dos / "RG" / "MISC" / "NEAT.ANS")));
+    EXPECT_EQ(ReadFileBytes(dos / "LEVEL.TXT"), "") << "the ERRORLEVEL the batch ended with";
+    EXPECT_EQ(ReadFileBytes(dos / "WHERE.TXT"), "C:\\BOARD\r\n") << "where the board's batch is left";
+    EXPECT_EQ(ReadFileBytes(dos / "BOARD" / "history.dat"), HistoryOf(365, SampleDay()));
+  }
+}
+
+TEST_F(DosEndToEndTest, ANightWithoutBbneatStaysFailedOnAFullWorkDisk) {
+  if (Under(Emulator::dosbox)) {
+    GTEST_SKIP() << "DOSBox writes what a full disk image has no room for into its root "
+                    "directory, so a full BBWORK cannot be shown there";
+  }
+  // BBWORK is a floppy in B: that earlier nights filled, with the programs
+  // the batch wrote then. A night whose BBNEAT.COM is gone must still end
+  // with ERRORLEVEL 5 and say so; with BBNEAT there, its output cannot be
+  // kept but the screen is written (ERRORLEVEL 4), and the batch says the
+  // disk is full, not that the screen was not written. The board's batch
+  // runs through the shell, for the screen it leaves.
+  std::string batch = EventBatch("C:\\RG\\DATA", "C:\\RG\\MISC\\NEAT.ANS", "B:");
+  std::map<std::string, std::string> programs;  // what the batch's ECHO lines write
+  for (std::size_t at = 0, end; (end = batch.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    std::string line = batch.substr(at, end - at);
+    const std::string work = " %BBWORK%\\";
+    std::size_t into = line.rfind(work);
+    if (!line.starts_with("ECHO ") || into == std::string::npos || !line.ends_with(".COM")) continue;
+    std::size_t text = line.rfind('>', into);
+    if (line[text - 1] == '>') --text;
+    programs[line.substr(into + work.size())] += line.substr(5, text - 5) + "\r\n";
+  }
+  ASSERT_TRUE(programs.contains("ERRLEV5.COM"));
+  const std::string shell = "A:\\COMMAND.COM";
+  for (bool withBbneat : {false, true}) {
+    SCOPED_TRACE(withBbneat ? "BBNEAT.COM there" : "BBNEAT.COM gone");
+    DosSession dos;
+    WriteNewFile(dos / "RG" / "BBEVENT.BAT", batch);
+    if (withBbneat) fs::copy_file(BBNEAT_COM, dos / "RG" / "BBNEAT.COM");
+    WriteNewFile(dos / "RG" / "MISC" / "NEAT.ANS", "yesterday's screen");
+    dos.sampleHistoryIn(fs::path("RG") / "DATA");
+    WriteNewFile(dos / "LEVEL.TXT", "");
+    WriteNewFile(dos / "NIGHTLY.BAT", BoardBatchCalling("C:\\RG\\BBEVENT.BAT"));
+    DiskImage work(dos / "B.IMG", 1440);
+    for (const auto& [name, bytes] : programs) work.put(name, bytes);
+    work.put("BBNEAT.LOG", "what BBNEAT said on earlier nights\r\n");
+    work.fill();
+    StartOptions how;
+    how.driveB = "image=" + work.file().string();
+    dos.first("SET PATH=C:\\RG;A:\\");
+    dos.add(DosRun(" /C C:\\NIGHTLY.BAT", "").startingInstead(shell));
+    std::vector<DosRunResult> runs = dos.start(how);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(dos / "LEVEL.TXT"), LevelsUpTo(withBbneat ? 4 : 5))
+        << "the ERRORLEVEL the batch ended with";
+    const std::string said = withBbneat ? "BBNEAT could not write to B:\\BBNEAT.OUT: is that disk full?"
+                                        : "BBNEAT did not run or refused to; see above.";
+    EXPECT_NE(runs[0].screen.characters.find(said), std::string::npos) << runs[0].screen.characters;
+    if (withBbneat) {
+      EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "RG" / "MISC" / "NEAT.ANS")));
+    } else {
+      EXPECT_EQ(ReadFileBytes(dos / "RG" / "MISC" / "NEAT.ANS"), "yesterday's screen");
     }
   }
 }
