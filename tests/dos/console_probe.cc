@@ -3,7 +3,7 @@
 //
 //   CPROBE control-file
 //
-// The control file has nine lines:
+// The control file has eleven lines:
 //   1. the program to start (a full name, C:\BBNEAT.COM)
 //   2. its command tail, exactly (leading blanks kept), at most 126 bytes
 //   3. a file to send its standard output to, or nothing for the console;
@@ -21,6 +21,10 @@
 //   9. the kilobytes of memory to leave it: a hole of that size, with a
 //      block of the probe's filled with a pattern above it up to 64 KB
 //      past the hole's start, and the rest of memory taken; or nothing
+//  10. from which of its closes (3Eh) on each close fails (probe_hook.S),
+//      1 to 255; or nothing
+//  11. a handle to leave it holding a file, opened for reading and
+//      writing: "19:A:\DATA\NEAT.ANS"; or nothing
 // Before the start the screen is filled with a pattern that no program
 // writes (white on blue letters) and the cursor put at row 10, column 5.
 // While it runs, probe_hook.S stands in front of DOS. The dump then holds,
@@ -29,7 +33,8 @@
 // during which a break key reached the Ctrl-C handler the program inherited
 // (0 for none, and none once it calls its exit); how many keys were left in
 // the keyboard buffer and whether the BIOS's break bit was still set; how
-// many writes went to the clock device; how many bytes of the pattern
+// many writes went to the clock device, and how many closes it made; how
+// many bytes of the pattern
 // above the hole changed (at most 254; 255: DOS's chain of memory blocks
 // was found broken); then the state after it. A state is the break
 // setting, the DOS version (major, minor), the Ctrl-C and critical-error
@@ -51,6 +56,7 @@ extern "C" const char __program_paragraphs[];
 extern "C" std::uint32_t probe_previous_dos;
 extern "C" char probe_keys[8];
 extern "C" std::uint8_t probe_stage, probe_noting, probe_break_function, probe_clock_writes;
+extern "C" std::uint8_t probe_failing_closes_from, probe_closes;
 extern "C" const char probe_dos_hook[], probe_note_break[];
 extern "C" std::uint32_t probe_take_break_bit();
 extern "C" void probe_fill_far(std::uint16_t segment, std::uint16_t paragraphs);
@@ -92,7 +98,7 @@ void Say(std::string_view text) { WriteAll(2, text); }
 
 // The control file's lines, without their line ends.
 struct Lines {
-  std::string_view line[9];
+  std::string_view line[11];
 };
 
 Lines ReadControl(const DosPath& name) {
@@ -338,6 +344,24 @@ int main(int, char**) {
   }
   for (char handle : lines.line[3]) CloseHandle(static_cast<std::uint16_t>(handle - '0'));
 
+  // The file to leave in a handle, and what that handle held before, to
+  // put back after.
+  std::uint16_t held = 0xFFFF;
+  DosResult<std::uint16_t> heldBefore;
+  if (std::size_t colon = lines.line[10].find(':'); colon != std::string_view::npos) {
+    held = 0;
+    for (char digit : lines.line[10].substr(0, colon)) held = static_cast<std::uint16_t>(held * 10 + (digit - '0'));
+    DosResult<std::uint16_t> file = OpenHandle(DosPath(lines.line[10].substr(colon + 1)), kReadWriteDenyNone);
+    if (!file) {
+      Say("CPROBE: cannot open the file to hold\r\n");
+      return 2;
+    }
+    Registers before = DosCall(0x4500, held);
+    if (!before.carry()) heldBefore = DosResult<std::uint16_t>{before.ax, 0};
+    ForceDuplicate(*file.value, held);
+    if (*file.value != held) CloseHandle(*file.value);
+  }
+
   if (!lines.line[7].empty() &&
       !LeaveFree(static_cast<std::size_t>(lines.line[7].front() - '0'))) {
     Say("CPROBE: cannot take the file table\r\n");
@@ -354,6 +378,9 @@ int main(int, char**) {
   std::string_view keys = lines.line[6].substr(0, sizeof probe_keys - 1);
   for (std::size_t i = 0; i < keys.size(); ++i) probe_keys[i] = keys[i];
   probe_stage = keys.empty() ? 0 : 1;
+  for (char digit : lines.line[9]) {
+    probe_failing_closes_from = static_cast<std::uint8_t>(probe_failing_closes_from * 10 + (digit - '0'));
+  }
   probe_noting = 1;
   probe_previous_dos = static_cast<std::uint32_t>(savedDos.es) << 16 | savedDos.bx;
   SetVector(0x23, bbneat_program_segment, Near(probe_note_break));
@@ -367,12 +394,19 @@ int main(int, char**) {
     DosCall(0x4600, *savedOutput.value, 1);
     CloseHandle(*savedOutput.value);
   }
+  if (heldBefore) {
+    ForceDuplicate(*heldBefore.value, held);
+    CloseHandle(*heldBefore.value);
+  } else if (held != 0xFFFF) {
+    CloseHandle(held);
+  }
   Put(exitCode ? 0 : 1);
   PutWord(exitCode ? *exitCode.value : 0);
   Put(probe_break_function);
   Put(keysLeft.count);
   Put(keysLeft.breakBit);
   Put(probe_clock_writes);
+  Put(probe_closes);
   Put(HoleChanged());
   PutState(screen);
 

@@ -140,6 +140,7 @@ struct ScreenDump : ScreenState {
   int keysLeft = -1;
   bool breakBitLeft = false;
   int clockWrites = -1;  // writes to the clock device
+  int closes = -1;       // the program's closes (3Eh)
   // The bytes of the pattern above the memory left to the program that
   // changed (255: DOS's chain of memory blocks broken).
   int holeChanged = -1;
@@ -147,7 +148,7 @@ struct ScreenDump : ScreenState {
   static ScreenDump Parse(const std::string& bytes) {
     ScreenDump d;
     std::size_t at = 0;
-    if (!d.before.read(bytes, at) || bytes.size() < at + 8) return d;
+    if (!d.before.read(bytes, at) || bytes.size() < at + 9) return d;
     d.execFailed = bytes[at] != 0;
     d.exitCode = static_cast<std::uint8_t>(bytes[at + 1]);
     d.terminationType = static_cast<std::uint8_t>(bytes[at + 2]);
@@ -155,8 +156,9 @@ struct ScreenDump : ScreenState {
     d.keysLeft = static_cast<std::uint8_t>(bytes[at + 4]);
     d.breakBitLeft = bytes[at + 5] != 0;
     d.clockWrites = static_cast<std::uint8_t>(bytes[at + 6]);
-    d.holeChanged = static_cast<std::uint8_t>(bytes[at + 7]);
-    at += 8;
+    d.closes = static_cast<std::uint8_t>(bytes[at + 7]);
+    d.holeChanged = static_cast<std::uint8_t>(bytes[at + 8]);
+    at += 9;
     d.recorded = d.read(bytes, at) && at == bytes.size();
     return d;
   }
@@ -244,6 +246,17 @@ struct DosRun {
     exitCode = status;
     return *this;
   }
+  // The program started with `handle` holding this file (DOS path),
+  // opened for reading and writing.
+  DosRun& holding(int handle, std::string dosPath) {
+    heldFile = std::to_string(handle) + ":" + dosPath;
+    return *this;
+  }
+  // Every close the program makes fails, from its n-th on.
+  DosRun& failingClosesFrom(int n) {  // 1 to 255
+    failingCloses = std::to_string(n);
+    return *this;
+  }
   // Run in the directory of another drive than C: (one the batch mounts).
   DosRun& onDrive(char letter) {
     drive = letter;
@@ -261,6 +274,8 @@ struct DosRun {
   std::string breakKeys;
   std::string freeFiles;
   std::string memoryLeft;
+  std::string failingCloses;
+  std::string heldFile;
   std::string switches;
   int exitCode = 0;
   char drive = 'C';
@@ -322,7 +337,7 @@ class DosSession {
                          (!run.redirected ? "" : !run.outputFile.empty() ? run.outputFile : "C:\\R" + n + ".OUT") + "\n" +
                          run.closedHandles + "\n" + (run.breakChecking ? "1" : "0") +
                          "\nC:\\R" + n + ".DMP\n" + run.breakKeys + "\n" + run.freeFiles + "\n" +
-                         run.memoryLeft + "\n");
+                         run.memoryLeft + "\n" + run.failingCloses + "\n" + run.heldFile + "\n");
       if (run.drive != 'C') batch += std::string(1, run.drive) + ":\r\n";
       batch += "CD \\" + run.directory + "\r\n";
       if (!run.switches.empty()) batch += "SET BBNEAT=" + run.switches + "\r\n";
@@ -1328,6 +1343,39 @@ TEST_F(DosEndToEndTest, ALongEscapedFailureIsToldWhole) {
   EXPECT_EQ(ReadFileBytes(dos / "DATA" / "history.dat"), history);
 }
 
+TEST_F(DosEndToEndTest, AFailedCloseFailsTheRunAndSaysWhichFile) {
+  // DOS fails a close when it cannot write the file's directory entry out
+  // (a disk gone bad, a network drive lost), which neither emulator can be
+  // made to do: CPROBE.COM fails the program's closes instead, from the
+  // n-th on, as DOS does (carry set, access denied, and GET EXTENDED ERROR
+  // saying so). Counted first in a run where none fails: the screen file
+  // is the last closed, the history before it.
+  DosSession counting;
+  counting.sampleHistoryIn("DATA");
+  counting.add(DosRun(" stats.ans").toFile().withSwitches("/E /R"));
+  std::vector<DosRunResult> counted = counting.start();
+  ASSERT_EQ(counted.size(), 1u);
+  const int closes = counted[0].screen.closes;
+  ASSERT_GE(closes, 2) << "the history's close and the screen file's";
+  DosSession dos;
+  dos.sampleHistoryIn("ALL");
+  dos.sampleHistoryIn("LAST");
+  dos.add(DosRun(" stats.ans", "ALL").toFile().withSwitches("/E /R", 2).failingClosesFrom(1));
+  dos.add(DosRun(" stats.ans", "LAST").toFile().withSwitches("/E /R", 3).failingClosesFrom(closes));
+  std::vector<DosRunResult> runs = dos.start();
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_TRUE(SameBytes(PlainText(kUsageLines) + "Reason: cannot close C:\\ALL\\HISTORY.DAT: access denied\r\n",
+                        runs[0].output));
+  EXPECT_TRUE(SameBytes(PlainText(kUsageLines) + "Reason: cannot close C:\\LAST\\STATS.ANS: access denied\r\n",
+                        runs[1].output));
+  // What was written before the failed close is on disk, and the history
+  // is as it was.
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "LAST" / "STATS.ANS")));
+  for (const char* directory : {"ALL", "LAST"}) {
+    EXPECT_EQ(ReadFileBytes(dos / directory / "history.dat"), HistoryOf(365, SampleDay())) << directory;
+  }
+}
+
 TEST_F(DosEndToEndTest, TheNullDeviceTakesTheScreen) {
   DosSession dos;
   dos.sampleHistoryIn("DATA");
@@ -1918,6 +1966,37 @@ TEST_F(DosDiskImageTest, AScreenFileHeldByStandardOutputIsNotDeleted) {
 // A record that lies within the history's length but past its cluster
 // chain reads short without an error: the run fails at the history. On a
 // floppy image, IMGMOUNTed as A: under DOSBox, and as drive B: of qemu.
+TEST_F(DosDiskImageTest, AScreenFileHeldByAnyHandleTheProgramInheritsIsNotDeleted) {
+  // As above, with the screen file held by each other handle a launcher
+  // can leave open for the program: 0, and 3 to 19 (standard output and
+  // error, 1 and 2, are the console's). The program opens its own files in
+  // the handles left free.
+  std::vector<int> handles = {0};
+  for (int handle = 3; handle < 20; ++handle) handles.push_back(handle);
+  DosSession dos;
+  DiskImage image(dos / "BOARD.IMG", 1440);
+  const std::string yesterday(3002, 'o');
+  for (int handle : handles) {
+    std::string directory = CaseDirectory('H', static_cast<std::size_t>(handle));
+    image.makeDirectory(directory);
+    image.put(directory + "/HISTORY.DAT", HistoryOf(365, SampleDay()));
+    image.put(directory + "/NEAT.ANS", yesterday);
+    dos.add(DosRun(" a:\\" + directory + "\\neat.ans", directory).onDrive('A').toFile()
+                .withSwitches("/E", 3).holding(handle, "A:\\" + directory + "\\NEAT.ANS"));
+  }
+  dos.first("IMGMOUNT A C:\\BOARD.IMG -t floppy");
+  std::vector<DosRunResult> runs = dos.start();
+  ASSERT_EQ(runs.size(), handles.size());
+  EXPECT_EQ(image.faults(), "");
+  for (int handle : handles) {
+    std::string directory = CaseDirectory('H', static_cast<std::size_t>(handle));
+    std::optional<std::string> screen = image.get(directory + "/NEAT.ANS");
+    ASSERT_TRUE(screen) << "handle " << handle;
+    EXPECT_TRUE(screen->starts_with(yesterday)) << "handle " << handle << ": yesterday's screen was deleted";
+    EXPECT_EQ(image.get(directory + "/HISTORY.DAT"), HistoryOf(365, SampleDay())) << "handle " << handle;
+  }
+}
+
 TEST_F(DosEndToEndTest, AHistoryCutShortByItsFatFailsTheRun) {
   if (!MTOOLS_FOUND) GTEST_SKIP() << "mtools or mkfs.fat is not installed (Debian: mtools, dosfstools)";
   DosSession dos;

@@ -46,10 +46,12 @@ SECTIONS
          "the program needs more than __memory_kilobytes: raise it, and the need its READMEs state")
   /* In the program segment prefix, below the image: the command tail, the
      segment of the program's environment block, its parent's program
-     segment prefix, and the far pointer to its handle table. */
+     segment prefix, and the size of its handle table and the far pointer
+     to it. */
   bbneat_command_tail = 0x80;
   bbneat_environment_segment = 0x2C;
   bbneat_parent_segment = 0x16;
+  bbneat_handle_count = 0x32;
   bbneat_handle_table = 0x34;
   /DISCARD/ : { *(.eh_frame*) *(.comment) *(.note*) *(.fini_array*) *(.dtors*) }
 }

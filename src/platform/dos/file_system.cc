@@ -3,6 +3,10 @@
 #include "platform/dos/handle.h"
 #include "platform/dos/interrupt.h"
 
+// The number of handles the program's table holds, from its program
+// segment prefix (20 as DOS starts a program).
+extern "C" const std::uint16_t bbneat_handle_count;
+
 namespace bbneat::dos {
 
 using namespace std::string_view_literals;
@@ -273,14 +277,16 @@ bool DosFileSystem::cutTo(FileHandle file, FileSize length) {
 namespace {
 
 // Whether another handle of the program (standard output sent to the file
-// by the shell's >>, say) may hold the file: a disk file of the same length
-// on the same drive. Deleted under such a handle, the file's clusters would
-// go on taking that handle's writes after they are freed.
+// by the shell's >>, say, or any handle a launcher left open) may hold the
+// file: a disk file of the same length on the same drive. Deleted under
+// such a handle, the file's clusters would go on taking that handle's
+// writes after they are freed. Every handle of the program's table is
+// looked at, as many as its program segment prefix says it holds.
 bool HeldByAnotherHandle(std::uint16_t own) {
   DosResult<std::uint16_t> ownInfo = DeviceInformation(own);
   std::optional<std::uint32_t> ownLength = LengthOf(own);
   if (!ownInfo || !ownLength) return true;
-  for (std::uint16_t handle = 0; handle < 20; ++handle) {
+  for (std::uint16_t handle = 0; handle < bbneat_handle_count; ++handle) {
     DosResult<std::uint16_t> info = DeviceInformation(handle);
     if (handle == own || !info || (*info.value & kIsDevice) ||
         ((*info.value ^ *ownInfo.value) & 0x3F) != 0) {
