@@ -48,6 +48,7 @@
 
 #include "platform/dos/handle.h"
 #include "platform/dos/interrupt.h"
+#include "probe_calls.h"
 
 extern "C" const unsigned char bbneat_command_tail[128];
 // From the linker script: the memory this program keeps while the other runs.
@@ -65,22 +66,7 @@ extern "C" std::uint32_t probe_far_changed(std::uint16_t segment, std::uint16_t 
 namespace {
 
 using namespace bbneat::dos;
-
-// The probe's own ways into DOS and the BIOS, through the program's
-// IntCall: AX to DX given, the rest as Registers starts them, and every
-// register given back.
-Registers Call(std::uint8_t vector, std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
-               std::uint16_t dx = 0) {
-  Registers r{.ax = ax, .bx = bx, .cx = cx, .dx = dx};
-  IntCall(vector, r);
-  return r;
-}
-Registers DosCall(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, std::uint16_t dx = 0) {
-  return Call(0x21, ax, bx, cx, dx);
-}
-Registers VideoCall(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, std::uint16_t dx = 0) {
-  return Call(0x10, ax, bx, cx, dx);
-}
+using namespace bbneat::dos::probe;
 
 constexpr std::uint8_t kPatternAttribute = 0x1E;
 constexpr std::uint8_t kPatternRow = 10;

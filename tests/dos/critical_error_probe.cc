@@ -17,6 +17,7 @@
 
 #include "platform/dos/handle.h"
 #include "platform/dos/interrupt.h"
+#include "probe_calls.h"
 
 extern "C" const unsigned char bbneat_command_tail[128];
 extern "C" void __cxa_pure_virtual();
@@ -24,23 +25,17 @@ extern "C" void __cxa_pure_virtual();
 namespace {
 
 using namespace bbneat::dos;
+using namespace bbneat::dos::probe;
 
 // The allowed answers in AH: bit 3 fail, bit 4 retry, bit 5 ignore; bit 7 a
 // device that is no disk; bits 1 and 2 where on the disk.
 constexpr std::uint8_t kQuestions[] = {0x00, 0x08, 0x10, 0x18, 0x20, 0x28, 0x30,
                                        0x38, 0x1A, 0x3E, 0x80, 0xB0, 0xB8};
 
-void SetVector(std::uint8_t number, const char* handler) {
-  Registers r{.ax = Word(0x25, number), .dx = Near(handler)};
-  IntCall(0x21, r);
-}
+void SetVector(std::uint8_t number, const char* handler) { DosCall(Word(0x25, number), 0, 0, Near(handler)); }
 
 // Break checking's setting (3300h).
-std::uint8_t BreakChecking() {
-  Registers r{.ax = 0x3300};
-  IntCall(0x21, r);
-  return r.dl();
-}
+std::uint8_t BreakChecking() { return DosCall(0x3300).dl(); }
 
 }  // namespace
 

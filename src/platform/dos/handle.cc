@@ -36,10 +36,6 @@ DosResult<std::uint16_t> CreateNewFile(const DosPath& path, std::uint16_t attrib
   return HandleCall(0x5B00, 0, attributes, Near(path.text()));
 }
 
-DosResult<std::uint16_t> CreateOrTruncate(const DosPath& path) {
-  return HandleCall(0x3C00, 0, 0, Near(path.text()));
-}
-
 bool DeleteFile(const DosPath& path) {
   return static_cast<bool>(HandleCall(0x4100, 0, 0, Near(path.text())));
 }
