@@ -1,11 +1,12 @@
-// How the DOS build calls DOS and the BIOS. Once the start-up code
-// (start.S) has handed over to C++, every INT the program issues goes
-// through IntCall, with the registers spelled out in a Registers struct,
-// as Linux's real-mode boot code calls the BIOS through intcall: the
-// trampoline in int_call.S is the one place that issues it. The only other
-// assembly is what C++ cannot be: the 8086-safe entry code, the handlers
-// that DOS calls (INT 23h and 24h) with its own segments loaded, and the
-// copy of bytes out of another segment.
+// How the DOS build calls DOS and the BIOS. Once the start-up code has
+// handed over to C++, every INT the program issues goes through IntCall,
+// with the registers spelled out in a Registers struct, as Linux's
+// real-mode boot code calls the BIOS through intcall: the trampoline in
+// int_call.S is the one place that issues it. The only other assembly is
+// what C++ cannot be: the start-up code (start.S: the checks that must
+// run on an 8086, and the refusal of too little memory, made before there
+// is room for a stack), the handlers that DOS calls (INT 23h and 24h) with
+// its own segments loaded, and the copy of bytes out of another segment.
 #pragma once
 
 #include <cstdint>
