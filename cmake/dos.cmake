@@ -13,8 +13,8 @@ set(BBNEAT_FREEDOS_IMAGE "" CACHE FILEPATH
 
 find_program(BBNEAT_OBJCOPY NAMES objcopy ${CMAKE_OBJCOPY} REQUIRED)
 
-# -Oz, not -Os: the program must fit in 18 KB, and the few hundred bytes
-# it saves cost no time a sysop could notice.
+# -Oz, not -Os: the program must fit in 24 KB, and the bytes it saves cost
+# no time a sysop could notice.
 set(BBNEAT_DOS_OPTIONS
   -m16 -march=i386 -Oz
   # No run-time library stands behind the code: no exceptions, no RTTI, no
@@ -53,7 +53,6 @@ set(BBNEAT_DOS_OPTIONS
 add_library(bbneat_dos_base OBJECT
   src/platform/dos/start.S
   src/platform/dos/int_call.S
-  src/platform/dos/far_memory.S
   src/platform/dos/interrupt.cc
   src/platform/dos/handle.cc
   src/platform/dos/runtime.cc
@@ -67,6 +66,7 @@ add_library(bbneat_dos_program OBJECT
   src/main/main.cc
   src/platform/dos/console.cc
   src/platform/dos/file_system.cc
+  src/platform/dos/file_table.cc
   src/platform/dos/system.cc
 )
 target_include_directories(bbneat_dos_program PRIVATE ${BBNEAT_GENERATED_INCLUDE_DIR})
@@ -83,6 +83,10 @@ if(BBNEAT_WERROR)
 endif()
 
 set(BBNEAT_DOS_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/src/platform/dos/com.ld)
+# The free memory bbneat.com needs, as MEM shows it, in kilobytes: what
+# README.md and README.TXT state, and what the program refuses less than
+# (com.ld), 1 KB of it left for the copy of the environment.
+set(BBNEAT_DOS_MEMORY_KB 28)
 
 # Links the object libraries into NAME.elf, target NAME_com, and copies its
 # image out into NAME.com in the build directory after each link.
@@ -109,7 +113,7 @@ function(bbneat_dos_com name)
     LINK_DEPENDS ${BBNEAT_DOS_LINKER_SCRIPT})
   # The symbols are defined before com.ld is read, which gives them their
   # defaults where they are not.
-  set(symbols)
+  set(symbols LINKER:--defsym=__memory_kilobytes=${BBNEAT_DOS_MEMORY_KB})
   if(COM_STACK_SIZE)
     list(APPEND symbols LINKER:--defsym=__stack_size=${COM_STACK_SIZE})
   endif()

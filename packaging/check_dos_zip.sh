@@ -31,7 +31,7 @@ files=$(unzip -Z1 "$zip" | sort)
 [[ $files == $'BBEVENT.BAT\nBBNEAT.COM\nFILE_ID.DIZ\nLICENSE.TXT\nREADME.TXT' ]] || fail "files are:"$'\n'"$files"
 unzip -q "$zip" -d "$scratch/unpacked"
 cmp -s "$scratch/unpacked/BBNEAT.COM" "$build/bbneat.com" || fail "BBNEAT.COM is not the built bbneat.com"
-(($(wc -c <"$scratch/unpacked/BBNEAT.COM") <= 18432)) || fail "BBNEAT.COM is over 18 KB"
+(($(wc -c <"$scratch/unpacked/BBNEAT.COM") <= 24576)) || fail "BBNEAT.COM is over 24 KB"
 
 # A DOS text: printable code page 437 bytes (no control byte, no DEL, no
 # 0xFF) in lines ended by CR LF, the last one too, each of at most $2

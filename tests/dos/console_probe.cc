@@ -3,7 +3,7 @@
 //
 //   CPROBE control-file
 //
-// The control file has nine lines:
+// The control file has eleven lines:
 //   1. the program to start (a full name, C:\BBNEAT.COM)
 //   2. its command tail, exactly (leading blanks kept), at most 126 bytes
 //   3. a file to send its standard output to, or nothing for the console;
@@ -21,6 +21,10 @@
 //   9. the kilobytes of memory to leave it: a hole of that size, with a
 //      block of the probe's filled with a pattern above it up to 64 KB
 //      past the hole's start, and the rest of memory taken; or nothing
+//  10. from which of its closes (3Eh) on each close fails (probe_hook.S),
+//      1 to 255; or nothing
+//  11. a handle to leave it holding a file, opened for reading and
+//      writing: "19:A:\DATA\NEAT.ANS"; or nothing
 // Before the start the screen is filled with a pattern that no program
 // writes (white on blue letters) and the cursor put at row 10, column 5.
 // While it runs, probe_hook.S stands in front of DOS. The dump then holds,
@@ -29,11 +33,13 @@
 // during which a break key reached the Ctrl-C handler the program inherited
 // (0 for none, and none once it calls its exit); how many keys were left in
 // the keyboard buffer and whether the BIOS's break bit was still set; how
-// many writes went to the clock device; how many bytes of the pattern
+// many writes went to the clock device, and how many closes it made; how
+// many bytes of the pattern
 // above the hole changed (at most 254; 255: DOS's chain of memory blocks
 // was found broken); then the state after it. A state is the break
 // setting, the DOS version (major, minor), the Ctrl-C and critical-error
-// vectors (INT 23h and 24h, segment and offset, low byte first), the date
+// vectors (INT 23h and 24h, segment and offset, low byte first), the disk
+// transfer address (segment and offset), the date
 // and time (year as two bytes, month, day, hour, minute, second and
 // hundredths), the cursor's row and column, the rows and columns, and every
 // cell of the page as character and attribute, row by row.
@@ -42,6 +48,7 @@
 
 #include "platform/dos/handle.h"
 #include "platform/dos/interrupt.h"
+#include "probe_calls.h"
 
 extern "C" const unsigned char bbneat_command_tail[128];
 // From the linker script: the memory this program keeps while the other runs.
@@ -50,6 +57,7 @@ extern "C" const char __program_paragraphs[];
 extern "C" std::uint32_t probe_previous_dos;
 extern "C" char probe_keys[8];
 extern "C" std::uint8_t probe_stage, probe_noting, probe_break_function, probe_clock_writes;
+extern "C" std::uint8_t probe_failing_closes_from, probe_closes;
 extern "C" const char probe_dos_hook[], probe_note_break[];
 extern "C" std::uint32_t probe_take_break_bit();
 extern "C" void probe_fill_far(std::uint16_t segment, std::uint16_t paragraphs);
@@ -58,6 +66,7 @@ extern "C" std::uint32_t probe_far_changed(std::uint16_t segment, std::uint16_t 
 namespace {
 
 using namespace bbneat::dos;
+using namespace bbneat::dos::probe;
 
 constexpr std::uint8_t kPatternAttribute = 0x1E;
 constexpr std::uint8_t kPatternRow = 10;
@@ -75,7 +84,7 @@ void Say(std::string_view text) { WriteAll(2, text); }
 
 // The control file's lines, without their line ends.
 struct Lines {
-  std::string_view line[9];
+  std::string_view line[11];
 };
 
 Lines ReadControl(const DosPath& name) {
@@ -108,11 +117,11 @@ Screen CurrentScreen() {
 
 void FillWithPattern(const Screen& s) {
   for (std::uint8_t row = 0; row < s.rows; ++row) {
-    VideoCallOnly(0x0200, Word(s.page, 0), 0, Word(row, 0));
-    VideoCallOnly(Word(0x09, static_cast<std::uint8_t>('A' + row % 26)), Word(s.page, kPatternAttribute),
+    VideoCall(0x0200, Word(s.page, 0), 0, Word(row, 0));
+    VideoCall(Word(0x09, static_cast<std::uint8_t>('A' + row % 26)), Word(s.page, kPatternAttribute),
           s.columns);
   }
-  VideoCallOnly(0x0200, Word(s.page, 0), 0, Word(kPatternRow, kPatternColumn));
+  VideoCall(0x0200, Word(s.page, 0), 0, Word(kPatternRow, kPatternColumn));
 }
 
 void PutCells(const Screen& s);
@@ -125,11 +134,8 @@ void PutWord(std::uint16_t word) {
 Registers GetVector(std::uint8_t number) { return DosCall(Word(0x35, number)); }
 
 void SetVector(std::uint8_t number, std::uint16_t segment, std::uint16_t offset) {
-  Registers r = ProgramRegisters();
-  r.ax = Word(0x25, number);
-  r.ds = segment;
-  r.dx = offset;
-  IntCallOnly(0x21, r);
+  Registers r{.ax = Word(0x25, number), .dx = offset, .ds = segment};
+  IntCall(0x21, r);
 }
 
 void PutState(const Screen& s) {
@@ -142,6 +148,9 @@ void PutState(const Screen& s) {
     PutWord(handler.es);
     PutWord(handler.bx);
   }
+  Registers dta = DosCall(0x2F00);
+  PutWord(dta.es);
+  PutWord(dta.bx);
   Registers date = DosCall(0x2A00);
   PutWord(date.cx);
   Put(date.dh());
@@ -157,13 +166,13 @@ void PutState(const Screen& s) {
   Put(s.rows);
   Put(s.columns);
   PutCells(s);
-  VideoCallOnly(0x0200, Word(s.page, 0), 0, Word(cursor.dh(), cursor.dl()));
+  VideoCall(0x0200, Word(s.page, 0), 0, Word(cursor.dh(), cursor.dl()));
 }
 
 void PutCells(const Screen& s) {
   for (std::uint8_t row = 0; row < s.rows; ++row) {
     for (std::uint8_t column = 0; column < s.columns; ++column) {
-      VideoCallOnly(0x0200, Word(s.page, 0), 0, Word(row, column));
+      VideoCall(0x0200, Word(s.page, 0), 0, Word(row, column));
       Registers cell = VideoCall(0x0800, Word(s.page, 0));
       Put(cell.al());
       Put(cell.ah());
@@ -222,17 +231,15 @@ bool LeaveHole(std::uint16_t kilobytes) {
   hole.guard = guard.ax;
   hole.rest = rest.ax;
   probe_fill_far(hole.guard, hole.guardParagraphs);
-  Registers freed = ProgramRegisters();
-  freed.ax = 0x4900;
-  freed.es = below.ax;
-  return !IntCall(0x21, freed).carry();
+  Registers freed{.ax = 0x4900, .es = below.ax};
+  IntCall(0x21, freed);
+  return !freed.carry();
 }
 
 bool Free(std::uint16_t segment) {
-  Registers freed = ProgramRegisters();
-  freed.ax = 0x4900;
-  freed.es = segment;
-  return !IntCall(0x21, freed).carry();
+  Registers freed{.ax = 0x4900, .es = segment};
+  IntCall(0x21, freed);
+  return !freed.carry();
 }
 
 // The bytes of the pattern changed, at most 254; 255: DOS's chain of
@@ -255,8 +262,8 @@ KeysLeft keysLeft;
 // alone: a DOS call would meet a key left there itself.
 void TakeKeysLeft() {
   keysLeft.breakBit = static_cast<std::uint8_t>(probe_take_break_bit());
-  while ((Service(0x16, 0x0100).flags & 0x40) == 0) {  // ZF clear: a key waits
-    ServiceOnly(0x16, 0x0000);
+  while ((Call(0x16, 0x0100).flags & 0x40) == 0) {  // ZF clear: a key waits
+    Call(0x16, 0x0000);
     ++keysLeft.count;
   }
 }
@@ -272,13 +279,10 @@ DosResult<std::uint16_t> Start(const DosPath& program, std::string_view commandT
   parameters.tailOffset = Near(tail);
   parameters.fcb1Offset = parameters.fcb2Offset = Near(emptyFcb);
   parameters.tailSegment = parameters.fcb1Segment = parameters.fcb2Segment = bbneat_program_segment;
-  Registers r = ProgramRegisters();
-  r.ax = 0x4B00;
-  r.dx = Near(program.text());
-  r.bx = Near(&parameters);
-  Registers out = IntCall(0x21, r);
+  Registers exec{.ax = 0x4B00, .bx = Near(&parameters), .dx = Near(program.text())};
+  IntCall(0x21, exec);
   TakeKeysLeft();
-  if (out.carry()) return {std::nullopt, out.ax};
+  if (exec.carry()) return {std::nullopt, exec.ax};
   return {DosCall(0x4D00).ax, 0};
 }
 
@@ -297,13 +301,11 @@ int main(int, char**) {
     return 2;
   }
   // Keep only this program's own memory, so the other fits beside it.
-  Registers shrink = ProgramRegisters();
-  shrink.ax = 0x4A00;
-  shrink.bx = Near(__program_paragraphs);
-  IntCallOnly(0x21, shrink);
+  Registers shrink{.ax = 0x4A00, .bx = Near(__program_paragraphs)};
+  IntCall(0x21, shrink);
 
   Screen screen = CurrentScreen();
-  DosCallOnly(0x3301, 0, 0, lines.line[4] == "1" ? 1 : 0);
+  DosCall(0x3301, 0, 0, lines.line[4] == "1" ? 1 : 0);
   FillWithPattern(screen);
   PutState(screen);
 
@@ -323,10 +325,28 @@ int main(int, char**) {
       return 2;
     }
     savedOutput = DosResult<std::uint16_t>{DosCall(0x4500, 1).ax, 0};
-    DosCallOnly(0x4600, *file.value, 1);
+    DosCall(0x4600, *file.value, 1);
     CloseHandle(*file.value);
   }
   for (char handle : lines.line[3]) CloseHandle(static_cast<std::uint16_t>(handle - '0'));
+
+  // The file to leave in a handle, and what that handle held before, to
+  // put back after.
+  std::uint16_t held = 0xFFFF;
+  DosResult<std::uint16_t> heldBefore;
+  if (std::size_t colon = lines.line[10].find(':'); colon != std::string_view::npos) {
+    held = 0;
+    for (char digit : lines.line[10].substr(0, colon)) held = static_cast<std::uint16_t>(held * 10 + (digit - '0'));
+    DosResult<std::uint16_t> file = OpenHandle(DosPath(lines.line[10].substr(colon + 1)), kReadWriteDenyNone);
+    if (!file) {
+      Say("CPROBE: cannot open the file to hold\r\n");
+      return 2;
+    }
+    Registers before = DosCall(0x4500, held);
+    if (!before.carry()) heldBefore = DosResult<std::uint16_t>{before.ax, 0};
+    ForceDuplicate(*file.value, held);
+    if (*file.value != held) CloseHandle(*file.value);
+  }
 
   if (!lines.line[7].empty() &&
       !LeaveFree(static_cast<std::size_t>(lines.line[7].front() - '0'))) {
@@ -344,6 +364,9 @@ int main(int, char**) {
   std::string_view keys = lines.line[6].substr(0, sizeof probe_keys - 1);
   for (std::size_t i = 0; i < keys.size(); ++i) probe_keys[i] = keys[i];
   probe_stage = keys.empty() ? 0 : 1;
+  for (char digit : lines.line[9]) {
+    probe_failing_closes_from = static_cast<std::uint8_t>(probe_failing_closes_from * 10 + (digit - '0'));
+  }
   probe_noting = 1;
   probe_previous_dos = static_cast<std::uint32_t>(savedDos.es) << 16 | savedDos.bx;
   SetVector(0x23, bbneat_program_segment, Near(probe_note_break));
@@ -354,8 +377,14 @@ int main(int, char**) {
   while (taken > 0) CloseHandle(takenHandles[--taken]);
 
   if (savedOutput) {
-    DosCallOnly(0x4600, *savedOutput.value, 1);
+    DosCall(0x4600, *savedOutput.value, 1);
     CloseHandle(*savedOutput.value);
+  }
+  if (heldBefore) {
+    ForceDuplicate(*heldBefore.value, held);
+    CloseHandle(*heldBefore.value);
+  } else if (held != 0xFFFF) {
+    CloseHandle(held);
   }
   Put(exitCode ? 0 : 1);
   PutWord(exitCode ? *exitCode.value : 0);
@@ -363,6 +392,7 @@ int main(int, char**) {
   Put(keysLeft.count);
   Put(keysLeft.breakBit);
   Put(probe_clock_writes);
+  Put(probe_closes);
   Put(HoleChanged());
   PutState(screen);
 

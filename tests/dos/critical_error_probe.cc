@@ -17,6 +17,7 @@
 
 #include "platform/dos/handle.h"
 #include "platform/dos/interrupt.h"
+#include "probe_calls.h"
 
 extern "C" const unsigned char bbneat_command_tail[128];
 extern "C" void __cxa_pure_virtual();
@@ -24,18 +25,17 @@ extern "C" void __cxa_pure_virtual();
 namespace {
 
 using namespace bbneat::dos;
+using namespace bbneat::dos::probe;
 
 // The allowed answers in AH: bit 3 fail, bit 4 retry, bit 5 ignore; bit 7 a
 // device that is no disk; bits 1 and 2 where on the disk.
 constexpr std::uint8_t kQuestions[] = {0x00, 0x08, 0x10, 0x18, 0x20, 0x28, 0x30,
                                        0x38, 0x1A, 0x3E, 0x80, 0xB0, 0xB8};
 
-void SetVector(std::uint8_t number, const char* handler) {
-  Registers r = ProgramRegisters();
-  r.ax = Word(0x25, number);
-  r.dx = Near(handler);
-  IntCallOnly(0x21, r);
-}
+void SetVector(std::uint8_t number, const char* handler) { DosCall(Word(0x25, number), 0, 0, Near(handler)); }
+
+// Break checking's setting (3300h).
+std::uint8_t BreakChecking() { return DosCall(0x3300).dl(); }
 
 }  // namespace
 
@@ -45,25 +45,23 @@ int main(int, char**) {
   DosResult<std::uint16_t> file = CreateOrTruncate(DosPath(tail));
   if (!file) return 2;
 
-  bbneat_break_checking_found = DosCall(0x3300).dl();
+  bbneat_break_checking_found = BreakChecking();
   SetVector(0x24, bbneat_fail_critical_error);
   std::uint8_t results[3 * sizeof kQuestions];
   std::size_t written = 0;
   for (std::uint8_t question : kQuestions) {
-    DosCallOnly(0x3301, 0, 0, 0);
-    Registers r = ProgramRegisters();
-    r.ax = Word(question, 2);  // drive C:
-    r.di = 2;                  // drive not ready
-    Registers answer = IntCall(0x24, r);
+    SetBreakChecking(0);
+    Registers answer{.ax = Word(question, 2), .di = 2};  // drive C:, drive not ready
+    IntCall(0x24, answer);
     results[written++] = question;
     results[written++] = answer.al();
-    results[written++] = DosCall(0x3300).dl();
+    results[written++] = BreakChecking();
   }
   bool saved = WriteAll(*file.value, std::string_view(reinterpret_cast<const char*>(results), written));
   if (!CloseHandle(*file.value) || !saved) return 2;
 
   SetVector(0x23, bbneat_ignore_break);
-  DosCallOnly(0x3301, 0, 0, 0);
+  SetBreakChecking(0);
   __cxa_pure_virtual();
   return 3;  // not reached
 }

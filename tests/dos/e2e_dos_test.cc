@@ -17,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <regex>
 #include <string>
@@ -86,6 +87,7 @@ struct ScreenState {
   int breakChecking = -1, row = -1, column = -1, rows = 0, columns = 0;
   int dosMajor = -1, dosMinor = -1;
   std::uint32_t breakVector = 0, criticalErrorVector = 0;  // segment, offset
+  std::uint32_t transferArea = 0;  // DOS's disk transfer area, segment and offset
   long long dosSeconds = -1;  // the date and time, in seconds from 1 January 1980
   std::string characters;  // row by row
   std::string attributes;
@@ -93,16 +95,17 @@ struct ScreenState {
   // Reads one state at `at` of a dump, and moves past it; false when the
   // dump ends early.
   bool read(const std::string& bytes, std::size_t& at) {
-    constexpr std::size_t kFixed = 23;
+    constexpr std::size_t kFixed = 27;
     if (bytes.size() < at + kFixed) return false;
     auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[at + i]); };
     auto word = [&](std::size_t i) { return byte(i) | byte(i + 1) << 8; };
     breakChecking = byte(0), dosMajor = byte(1), dosMinor = byte(2);
     breakVector = static_cast<std::uint32_t>(word(3)) << 16 | word(5);
     criticalErrorVector = static_cast<std::uint32_t>(word(7)) << 16 | word(9);
-    dosSeconds = DaysFrom1980(word(11), byte(13), byte(14)) * 86400LL +
-                 byte(15) * 3600 + byte(16) * 60 + byte(17);
-    row = byte(19), column = byte(20), rows = byte(21), columns = byte(22);
+    transferArea = static_cast<std::uint32_t>(word(11)) << 16 | word(13);
+    dosSeconds = DaysFrom1980(word(15), byte(17), byte(18)) * 86400LL +
+                 byte(19) * 3600 + byte(20) * 60 + byte(21);
+    row = byte(23), column = byte(24), rows = byte(25), columns = byte(26);
     std::size_t cells = static_cast<std::size_t>(rows) * columns;
     at += kFixed;
     if (bytes.size() < at + 2 * cells) return false;
@@ -137,6 +140,7 @@ struct ScreenDump : ScreenState {
   int keysLeft = -1;
   bool breakBitLeft = false;
   int clockWrites = -1;  // writes to the clock device
+  int closes = -1;       // the program's closes (3Eh)
   // The bytes of the pattern above the memory left to the program that
   // changed (255: DOS's chain of memory blocks broken).
   int holeChanged = -1;
@@ -144,7 +148,7 @@ struct ScreenDump : ScreenState {
   static ScreenDump Parse(const std::string& bytes) {
     ScreenDump d;
     std::size_t at = 0;
-    if (!d.before.read(bytes, at) || bytes.size() < at + 8) return d;
+    if (!d.before.read(bytes, at) || bytes.size() < at + 9) return d;
     d.execFailed = bytes[at] != 0;
     d.exitCode = static_cast<std::uint8_t>(bytes[at + 1]);
     d.terminationType = static_cast<std::uint8_t>(bytes[at + 2]);
@@ -152,8 +156,9 @@ struct ScreenDump : ScreenState {
     d.keysLeft = static_cast<std::uint8_t>(bytes[at + 4]);
     d.breakBitLeft = bytes[at + 5] != 0;
     d.clockWrites = static_cast<std::uint8_t>(bytes[at + 6]);
-    d.holeChanged = static_cast<std::uint8_t>(bytes[at + 7]);
-    at += 8;
+    d.closes = static_cast<std::uint8_t>(bytes[at + 7]);
+    d.holeChanged = static_cast<std::uint8_t>(bytes[at + 8]);
+    at += 9;
     d.recorded = d.read(bytes, at) && at == bytes.size();
     return d;
   }
@@ -241,6 +246,17 @@ struct DosRun {
     exitCode = status;
     return *this;
   }
+  // The program started with `handle` holding this file (DOS path),
+  // opened for reading and writing.
+  DosRun& holding(int handle, std::string dosPath) {
+    heldFile = std::to_string(handle) + ":" + dosPath;
+    return *this;
+  }
+  // Every close the program makes fails, from its n-th on.
+  DosRun& failingClosesFrom(int n) {  // 1 to 255
+    failingCloses = std::to_string(n);
+    return *this;
+  }
   // Run in the directory of another drive than C: (one the batch mounts).
   DosRun& onDrive(char letter) {
     drive = letter;
@@ -258,6 +274,8 @@ struct DosRun {
   std::string breakKeys;
   std::string freeFiles;
   std::string memoryLeft;
+  std::string failingCloses;
+  std::string heldFile;
   std::string switches;
   int exitCode = 0;
   char drive = 'C';
@@ -319,7 +337,7 @@ class DosSession {
                          (!run.redirected ? "" : !run.outputFile.empty() ? run.outputFile : "C:\\R" + n + ".OUT") + "\n" +
                          run.closedHandles + "\n" + (run.breakChecking ? "1" : "0") +
                          "\nC:\\R" + n + ".DMP\n" + run.breakKeys + "\n" + run.freeFiles + "\n" +
-                         run.memoryLeft + "\n");
+                         run.memoryLeft + "\n" + run.failingCloses + "\n" + run.heldFile + "\n");
       if (run.drive != 'C') batch += std::string(1, run.drive) + ":\r\n";
       batch += "CD \\" + run.directory + "\r\n";
       if (!run.switches.empty()) batch += "SET BBNEAT=" + run.switches + "\r\n";
@@ -386,6 +404,12 @@ class DosSession {
       EXPECT_EQ(screen.breakChecking, runs_[i].breakChecking ? 1 : 0) << "run " << i;
       EXPECT_EQ(screen.breakVector, screen.before.breakVector) << "run " << i;
       EXPECT_EQ(screen.criticalErrorVector, screen.before.criticalErrorVector) << "run " << i;
+      // EXEC points DOS's disk transfer area into the program it starts;
+      // bbneat.com gives the probe back its own as it ends (a shell run
+      // in its place does not).
+      if (!runs_[i].program.ends_with("COMMAND.COM")) {
+        EXPECT_EQ(screen.transferArea, screen.before.transferArea) << "run " << i << ": the disk transfer area";
+      }
       EXPECT_EQ(screen.terminationType, 0) << "run " << i << ": not ended by its own exit";
       EXPECT_EQ(screen.clockWrites, 0) << "run " << i << ": bytes written to the clock device";
       // DOSBox itself writes six bytes below SS:FFFE as it starts a .COM
@@ -1025,7 +1049,7 @@ TEST_F(DosEndToEndTest, TheEventBatchLogsADatedLineAndWhatBbneatSaidAndEndsWithI
   };
   const std::string yesterday = "yesterday's screen";
   const std::string earlierLog = "what BBNEAT said on earlier nights\r\n";
-  const std::string notRun = "BBNEAT.COM did not run: is it on the PATH?";
+  const std::string notRun = "BBNEAT did not run or refused to; see above.";
   // The board's batch: the ERRORLEVEL it finds after the CALL, and what is
   // left of the batch's variables in the environment.
   std::string event = "@ECHO OFF\r\nCALL C:\\RG\\BBEVENT.BAT\r\n";
@@ -1123,6 +1147,146 @@ TEST_F(DosEndToEndTest, TheEventBatchLogsADatedLineAndWhatBbneatSaidAndEndsWithI
   }
 }
 
+// examples/BBEVENT.BAT as the zip carries it (CR LF), with the paths at
+// its top set to these.
+std::string EventBatch(const std::string& data, const std::string& screen, const std::string& work) {
+  std::string batch = ReadFileBytes(BBEVENT_BAT);
+  for (const auto& [name, value] : {std::pair{"BBDATA", data}, {"BBSCREEN", screen}, {"BBWORK", work}}) {
+    std::string line = std::string("\nSET ") + name + "=";
+    std::size_t at = batch.find(line);
+    EXPECT_NE(at, std::string::npos) << "no " << line << " in BBEVENT.BAT";
+    if (at == std::string::npos) continue;
+    batch.replace(at + line.size(), batch.find('\n', at + 1) - at - line.size(), value);
+  }
+  for (std::size_t at = 0; (at = batch.find('\n', at)) != std::string::npos; at += 2) {
+    batch.insert(at, 1, '\r');
+  }
+  return batch;
+}
+
+// A board's nightly batch in C:\BOARD that CALLs the event batch and notes
+// the ERRORLEVEL it ends with (in C:\LEVEL.TXT, one line for each of 1 to
+// 6 that it reaches) and the drive and directory it is left in (C:\WHERE.TXT).
+std::string BoardBatchCalling(const std::string& event) {
+  std::string batch = "@ECHO OFF\r\nC:\r\nCD \\BOARD\r\nCALL " + event + "\r\n";
+  for (int level = 1; level <= 6; ++level) {
+    std::string n = std::to_string(level);
+    batch += "IF ERRORLEVEL " + n + " ECHO ERRORLEVEL " + n + " or more>> C:\\LEVEL.TXT\r\n";
+  }
+  return batch + "CD> C:\\WHERE.TXT\r\n";
+}
+
+std::string LevelsUpTo(int errorlevel) {
+  std::string levels;
+  for (int level = 1; level <= errorlevel; ++level) {
+    levels += "ERRORLEVEL " + std::to_string(level) + " or more\r\n";
+  }
+  return levels;
+}
+
+TEST_F(DosEndToEndTest, TheEventBatchRunsInTheDataDirectoryOnAnyDriveAndGoesBack) {
+  // The board's batch runs in C:\BOARD and CALLs the event batch; the data
+  // is on another drive (a floppy in B:), or on C: in a directory of its
+  // own. The board's own directory holds a HISTORY.DAT of other figures,
+  // which a run left on C: would show; and it must be where it was after.
+  const DayFigures boardDay = AllFigures(7, 100);
+  const std::string boardHistory = HistoryOf(100, boardDay);
+  TemporaryDirectory linux;
+  WriteNewFile(linux / "history.dat", boardHistory);
+  RunOptions options;
+  options.arguments = {"neat.ans"};
+  options.directory = linux.path();
+  RunProgram(LINUX_BBNEAT, options);
+  const std::string boardScreen = ReadFileBytes(linux / "NEAT.ANS");
+  ASSERT_GE(boardScreen.size(), 751u);
+  for (const char* data : {"B:\\DATA", "C:\\RG\\DATA"}) {
+    SCOPED_TRACE(data);
+    DosSession dos;
+    WriteNewFile(dos / "RG" / "BBEVENT.BAT", EventBatch(data, "C:\\RG\\MISC\\NEAT.ANS", "C:\\RG"));
+    fs::copy_file(BBNEAT_COM, dos / "RG" / "BBNEAT.COM");
+    WriteNewFile(dos / "RG" / "MISC" / "NEAT.ANS", "yesterday's screen");
+    WriteNewFile(dos / "BOARD" / "history.dat", HistoryOf(365, SampleDay()));
+    WriteNewFile(dos / "LEVEL.TXT", "");
+    WriteNewFile(dos / "NIGHTLY.BAT", BoardBatchCalling("C:\\RG\\BBEVENT.BAT"));
+    StartOptions how;
+    DiskImage floppy(dos / "B.IMG", 1440);
+    if (data[0] == 'B') {
+      floppy.makeDirectory("DATA");
+      floppy.put("DATA/HISTORY.DAT", boardHistory);
+      if (Under(Emulator::dosbox)) {
+        dos.first("IMGMOUNT B C:\\B.IMG -t floppy");
+      } else {
+        how.driveB = "image=" + (dos / "B.IMG").string();
+      }
+    } else {
+      WriteNewFile(dos / "RG" / "DATA" / "history.dat", boardHistory);
+    }
+    dos.first(Under(Emulator::dosbox) ? "SET PATH=C:\\RG;Z:\\" : "SET PATH=C:\\RG;A:\\");
+    dos.first("CALL C:\\NIGHTLY.BAT");
+    dos.start(how);
+    EXPECT_TRUE(SameBytes(boardScreen, ReadFileBytes(dos / "RG" / "MISC" / "NEAT.ANS")));
+    EXPECT_EQ(ReadFileBytes(dos / "LEVEL.TXT"), "") << "the ERRORLEVEL the batch ended with";
+    EXPECT_EQ(ReadFileBytes(dos / "WHERE.TXT"), "C:\\BOARD\r\n") << "where the board's batch is left";
+    EXPECT_EQ(ReadFileBytes(dos / "BOARD" / "history.dat"), HistoryOf(365, SampleDay()));
+  }
+}
+
+TEST_F(DosEndToEndTest, ANightWithoutBbneatStaysFailedOnAFullWorkDisk) {
+  if (Under(Emulator::dosbox)) {
+    GTEST_SKIP() << "DOSBox writes what a full disk image has no room for into its root "
+                    "directory, so a full BBWORK cannot be shown there";
+  }
+  // BBWORK is a floppy in B: that earlier nights filled, with the programs
+  // the batch wrote then. A night whose BBNEAT.COM is gone must still end
+  // with ERRORLEVEL 5 and say so; with BBNEAT there, its output cannot be
+  // kept but the screen is written (ERRORLEVEL 4), and the batch says the
+  // disk is full, not that the screen was not written. The board's batch
+  // runs through the shell, for the screen it leaves.
+  std::string batch = EventBatch("C:\\RG\\DATA", "C:\\RG\\MISC\\NEAT.ANS", "B:");
+  std::map<std::string, std::string> programs;  // what the batch's ECHO lines write
+  for (std::size_t at = 0, end; (end = batch.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    std::string line = batch.substr(at, end - at);
+    const std::string work = " %BBWORK%\\";
+    std::size_t into = line.rfind(work);
+    if (!line.starts_with("ECHO ") || into == std::string::npos || !line.ends_with(".COM")) continue;
+    std::size_t text = line.rfind('>', into);
+    if (line[text - 1] == '>') --text;
+    programs[line.substr(into + work.size())] += line.substr(5, text - 5) + "\r\n";
+  }
+  ASSERT_TRUE(programs.contains("ERRLEV5.COM"));
+  const std::string shell = "A:\\COMMAND.COM";
+  for (bool withBbneat : {false, true}) {
+    SCOPED_TRACE(withBbneat ? "BBNEAT.COM there" : "BBNEAT.COM gone");
+    DosSession dos;
+    WriteNewFile(dos / "RG" / "BBEVENT.BAT", batch);
+    if (withBbneat) fs::copy_file(BBNEAT_COM, dos / "RG" / "BBNEAT.COM");
+    WriteNewFile(dos / "RG" / "MISC" / "NEAT.ANS", "yesterday's screen");
+    dos.sampleHistoryIn(fs::path("RG") / "DATA");
+    WriteNewFile(dos / "LEVEL.TXT", "");
+    WriteNewFile(dos / "NIGHTLY.BAT", BoardBatchCalling("C:\\RG\\BBEVENT.BAT"));
+    DiskImage work(dos / "B.IMG", 1440);
+    for (const auto& [name, bytes] : programs) work.put(name, bytes);
+    work.put("BBNEAT.LOG", "what BBNEAT said on earlier nights\r\n");
+    work.fill();
+    StartOptions how;
+    how.driveB = "image=" + work.file().string();
+    dos.first("SET PATH=C:\\RG;A:\\");
+    dos.add(DosRun(" /C C:\\NIGHTLY.BAT", "").startingInstead(shell));
+    std::vector<DosRunResult> runs = dos.start(how);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(dos / "LEVEL.TXT"), LevelsUpTo(withBbneat ? 4 : 5))
+        << "the ERRORLEVEL the batch ended with";
+    const std::string said = withBbneat ? "BBNEAT could not write to B:\\BBNEAT.OUT: is that disk full?"
+                                        : "BBNEAT did not run or refused to; see above.";
+    EXPECT_NE(runs[0].screen.characters.find(said), std::string::npos) << runs[0].screen.characters;
+    if (withBbneat) {
+      EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "RG" / "MISC" / "NEAT.ANS")));
+    } else {
+      EXPECT_EQ(ReadFileBytes(dos / "RG" / "MISC" / "NEAT.ANS"), "yesterday's screen");
+    }
+  }
+}
+
 TEST_F(DosEndToEndTest, AnOutputThatCannotBeWrittenIsToldOnStandardError) {
   // Standard output on a file opened for reading only: neither the banner
   // nor the usage screen can be written, so the failure escapes the trap
@@ -1179,6 +1343,39 @@ TEST_F(DosEndToEndTest, ALongEscapedFailureIsToldWhole) {
   EXPECT_EQ(ReadFileBytes(dos / "DATA" / "history.dat"), history);
 }
 
+TEST_F(DosEndToEndTest, AFailedCloseFailsTheRunAndSaysWhichFile) {
+  // DOS fails a close when it cannot write the file's directory entry out
+  // (a disk gone bad, a network drive lost), which neither emulator can be
+  // made to do: CPROBE.COM fails the program's closes instead, from the
+  // n-th on, as DOS does (carry set, access denied, and GET EXTENDED ERROR
+  // saying so). Counted first in a run where none fails: the screen file
+  // is the last closed, the history before it.
+  DosSession counting;
+  counting.sampleHistoryIn("DATA");
+  counting.add(DosRun(" stats.ans").toFile().withSwitches("/E /R"));
+  std::vector<DosRunResult> counted = counting.start();
+  ASSERT_EQ(counted.size(), 1u);
+  const int closes = counted[0].screen.closes;
+  ASSERT_GE(closes, 2) << "the history's close and the screen file's";
+  DosSession dos;
+  dos.sampleHistoryIn("ALL");
+  dos.sampleHistoryIn("LAST");
+  dos.add(DosRun(" stats.ans", "ALL").toFile().withSwitches("/E /R", 2).failingClosesFrom(1));
+  dos.add(DosRun(" stats.ans", "LAST").toFile().withSwitches("/E /R", 3).failingClosesFrom(closes));
+  std::vector<DosRunResult> runs = dos.start();
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_TRUE(SameBytes(PlainText(kUsageLines) + "Reason: cannot close C:\\ALL\\HISTORY.DAT: access denied\r\n",
+                        runs[0].output));
+  EXPECT_TRUE(SameBytes(PlainText(kUsageLines) + "Reason: cannot close C:\\LAST\\STATS.ANS: access denied\r\n",
+                        runs[1].output));
+  // What was written before the failed close is on disk, and the history
+  // is as it was.
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "LAST" / "STATS.ANS")));
+  for (const char* directory : {"ALL", "LAST"}) {
+    EXPECT_EQ(ReadFileBytes(dos / directory / "history.dat"), HistoryOf(365, SampleDay())) << directory;
+  }
+}
+
 TEST_F(DosEndToEndTest, TheNullDeviceTakesTheScreen) {
   DosSession dos;
   dos.sampleHistoryIn("DATA");
@@ -1194,18 +1391,23 @@ TEST_F(DosEndToEndTest, TooLittleMemorySaysSoAndTouchesNothing) {
   // DOS hands a .COM program less than its 64 KB segment when no more is
   // free. CPROBE.COM leaves it a hole of so many kilobytes, below a block
   // holding a pattern that every run checks unchanged: the program's stack
-  // must stay in its own memory, whatever SP DOS starts it with.
+  // must stay in its own memory, whatever SP DOS starts it with. DOS takes
+  // the copy of the environment it gives the program from the same hole,
+  // as from a board's one free block, so the hole is what MEM would show
+  // free: the need the READMEs state (DOS_MEMORY_KB) runs the program, and
+  // a kilobyte less is refused.
+  const int enough = DOS_MEMORY_KB, tooLittle = DOS_MEMORY_KB - 1;
   DosSession dos;
   WriteNewFile(dos / "DATA" / "STATS.ANS", "yesterday's screen");
-  dos.add(DosRun(" stats.ans").leavingMemory(20));
-  dos.add(DosRun(" stats.ans").leavingMemory(20).toFile().withSwitches("/E /R", 5));
-  dos.add(DosRun(" stats.ans").leavingMemory(20).toFile().withSwitches("/K -e", 5));
-  dos.add(DosRun(" stats.ans").leavingMemory(20).toFile().withSwitches("/R /EX"));
+  dos.add(DosRun(" stats.ans").leavingMemory(tooLittle));
+  dos.add(DosRun(" stats.ans").leavingMemory(tooLittle).toFile().withSwitches("/E /R", 5));
+  dos.add(DosRun(" stats.ans").leavingMemory(tooLittle).toFile().withSwitches("/K -e", 5));
+  dos.add(DosRun(" stats.ans").leavingMemory(tooLittle).toFile().withSwitches("/R /EX"));
   // Switches that follow one another without a blank.
-  dos.add(DosRun(" stats.ans").leavingMemory(20).toFile().withSwitches("/R/E", 5));
+  dos.add(DosRun(" stats.ans").leavingMemory(tooLittle).toFile().withSwitches("/R/E", 5));
   // Enough for code, data and stack: the run goes as ever.
   dos.sampleHistoryIn("ENOUGH");
-  dos.add(DosRun(" stats.ans", "ENOUGH").leavingMemory(24).toFile());
+  dos.add(DosRun(" stats.ans", "ENOUGH").leavingMemory(enough).toFile());
   dos.add(DosRun(" stats.ans", "OTHER"));
   std::vector<DosRunResult> runs = dos.start();
   // Said where the cursor was, in the probe's pattern: the screen is not
@@ -1764,6 +1966,37 @@ TEST_F(DosDiskImageTest, AScreenFileHeldByStandardOutputIsNotDeleted) {
 // A record that lies within the history's length but past its cluster
 // chain reads short without an error: the run fails at the history. On a
 // floppy image, IMGMOUNTed as A: under DOSBox, and as drive B: of qemu.
+TEST_F(DosDiskImageTest, AScreenFileHeldByAnyHandleTheProgramInheritsIsNotDeleted) {
+  // As above, with the screen file held by each other handle a launcher
+  // can leave open for the program: 0, and 3 to 19 (standard output and
+  // error, 1 and 2, are the console's). The program opens its own files in
+  // the handles left free.
+  std::vector<int> handles = {0};
+  for (int handle = 3; handle < 20; ++handle) handles.push_back(handle);
+  DosSession dos;
+  DiskImage image(dos / "BOARD.IMG", 1440);
+  const std::string yesterday(3002, 'o');
+  for (int handle : handles) {
+    std::string directory = CaseDirectory('H', static_cast<std::size_t>(handle));
+    image.makeDirectory(directory);
+    image.put(directory + "/HISTORY.DAT", HistoryOf(365, SampleDay()));
+    image.put(directory + "/NEAT.ANS", yesterday);
+    dos.add(DosRun(" a:\\" + directory + "\\neat.ans", directory).onDrive('A').toFile()
+                .withSwitches("/E", 3).holding(handle, "A:\\" + directory + "\\NEAT.ANS"));
+  }
+  dos.first("IMGMOUNT A C:\\BOARD.IMG -t floppy");
+  std::vector<DosRunResult> runs = dos.start();
+  ASSERT_EQ(runs.size(), handles.size());
+  EXPECT_EQ(image.faults(), "");
+  for (int handle : handles) {
+    std::string directory = CaseDirectory('H', static_cast<std::size_t>(handle));
+    std::optional<std::string> screen = image.get(directory + "/NEAT.ANS");
+    ASSERT_TRUE(screen) << "handle " << handle;
+    EXPECT_TRUE(screen->starts_with(yesterday)) << "handle " << handle << ": yesterday's screen was deleted";
+    EXPECT_EQ(image.get(directory + "/HISTORY.DAT"), HistoryOf(365, SampleDay())) << "handle " << handle;
+  }
+}
+
 TEST_F(DosEndToEndTest, AHistoryCutShortByItsFatFailsTheRun) {
   if (!MTOOLS_FOUND) GTEST_SKIP() << "mtools or mkfs.fat is not installed (Debian: mtools, dosfstools)";
   DosSession dos;

@@ -15,7 +15,12 @@
  * call (4Ch), and lets the call go on: the shell's would stop the program.
  *
  * Every write of one byte or more to a handle that DOS marks as the clock
- * device (IOCTL 4400h: bits 7 and 3) is counted.
+ * device (IOCTL 4400h: bits 7 and 3) is counted, and so is every close
+ * (3Eh) the program makes. From the program's n-th
+ * close (3Eh) on, when asked, each close fails as DOS fails one whose
+ * directory entry it cannot write out: carry set, AX 5 (access denied),
+ * the file left open (DOS closes it as the program ends), and GET
+ * EXTENDED ERROR (59h) right after it tells that error.
  */
         .code16
         .text
@@ -26,6 +31,41 @@ probe_dos_hook:
         cmpb    $0x4c, %ah
         jne     1f
         movb    $0, %cs:probe_noting    /* the program is ending */
+1:      cmpb    $0x3e, %ah
+        jne     1f
+        cmpb    $0, %cs:probe_noting
+        je      1f
+        incb    %cs:probe_closes
+        cmpb    $0, %cs:probe_failing_closes_from
+        je      1f
+        pushw   %ax
+        movb    %cs:probe_closes, %al
+        cmpb    %cs:probe_failing_closes_from, %al
+        popw    %ax
+        jb      1f
+        /* Fails it as DOS fails a close, leaving the file open: carry set
+           in the flags the program gets back, AX access denied. */
+        movb    $1, %cs:probe_close_failed
+        pushw   %bp
+        movw    %sp, %bp
+        orw     $1, 6(%bp)
+        popw    %bp
+        movw    $5, %ax
+        iret
+        /* GET EXTENDED ERROR right after: that failure, as DOS tells it
+           (access denied: class 3, action "abort", locus unknown). */
+1:      cmpb    $0x59, %ah
+        jne     1f
+        cmpb    $0, %cs:probe_close_failed
+        je      1f
+        movb    $0, %cs:probe_close_failed
+        movw    $5, %ax
+        movw    $0x0304, %bx
+        movb    $1, %ch
+        iret
+1:      cmpb    $0, %cs:probe_close_failed
+        je      1f
+        movb    $0, %cs:probe_close_failed  /* any other call: DOS's own again */
 1:      cmpb    $0x40, %ah
         jne     2f
         jcxz    2f
@@ -138,7 +178,7 @@ probe_far_changed:
 
         .data
         .globl  probe_previous_dos, probe_keys, probe_stage, probe_noting
-        .globl  probe_break_function, probe_clock_writes
+        .globl  probe_break_function, probe_clock_writes, probe_failing_closes_from, probe_closes
 probe_previous_dos:
         .long   0
 probe_keys:                             /* up to 7 keys, then a NUL */
@@ -152,6 +192,12 @@ probe_function:
 probe_break_function:                   /* the DOS function a break came in */
         .byte   0
 probe_clock_writes:
+        .byte   0
+probe_failing_closes_from:              /* 0: no close fails */
+        .byte   0
+probe_closes:
+        .byte   0
+probe_close_failed:                     /* the last call was a close failed so */
         .byte   0
 
         .section .note.GNU-stack, "", @progbits

@@ -31,14 +31,27 @@ SECTIONS
      must start on DOS 2 to see the program refuse it there. */
   PROVIDE(__oldest_dos_major = 3);
   /* The memory the program needs, in 16-byte paragraphs from the PSP: up
-     to its stack's top, or 4 KB of stack above .bss, well over what the
-     deepest path through the program takes (some 3 KB, interrupts and DOS
-     included). */
+     to its stack's top, when it has a stack of its own size; else the
+     free memory that MEM shows (its "largest executable program size"),
+     __memory_kilobytes (from cmake/dos.cmake), less what DOS may take of
+     it for the copy of the environment it gives the program: up to 1 KB,
+     in a block of its own with a 16-byte header. So a free block of
+     __memory_kilobytes runs the program with any environment of up to
+     1 KB, as its READMEs state. What is left holds code, data and a stack
+     of at least 4 KB, well over what the deepest path through the program
+     takes (some 3 KB, interrupts and DOS included). */
   __program_paragraphs = DEFINED(__stack_size) ? (__stack_top + 15) / 16
-                                               : (ALIGN(__bss_end, 16) + 0x1000) / 16;
-  /* The command tail of the program segment prefix, below the image, and
-     the segment of the program's environment block. */
+                                               : __memory_kilobytes * 64 - 65;
+  ASSERT(DEFINED(__stack_size) || ALIGN(__bss_end, 16) + 0x1000 <= __program_paragraphs * 16,
+         "the program needs more than __memory_kilobytes: raise it, and the need its READMEs state")
+  /* In the program segment prefix, below the image: the command tail, the
+     segment of the program's environment block, its parent's program
+     segment prefix, and the size of its handle table and the far pointer
+     to it. */
   bbneat_command_tail = 0x80;
   bbneat_environment_segment = 0x2C;
+  bbneat_parent_segment = 0x16;
+  bbneat_handle_count = 0x32;
+  bbneat_handle_table = 0x34;
   /DISCARD/ : { *(.eh_frame*) *(.comment) *(.note*) *(.fini_array*) *(.dtors*) }
 }

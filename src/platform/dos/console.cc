@@ -1,6 +1,6 @@
 #include "platform/dos/console.h"
 
-#include "platform/dos/far_memory.h"
+#include "platform/dos/file_table.h"
 #include "platform/dos/handle.h"
 #include "platform/dos/interrupt.h"
 
@@ -18,12 +18,15 @@ constexpr std::uint8_t kLightGreyOnBlack = 0x07;
 DosConsole::DosConsole() {
   DosResult<std::uint16_t> info = DeviceInformation(kStandardOutput);
   toTerminal_ = info && (*info.value & kIsDevice) && (*info.value & kIsConsoleOutput);
-  Wide mode = WideInt10(0x0F00);  // AH: columns, BH: the page shown
+  Registers mode{.ax = 0x0F00};  // AH: columns, BH: the page shown
+  IntCall(0x10, mode);
   columns_ = mode.ah();
   page_ = mode.bh();
   // EGA and later tell the number of rows; older adapters leave DL as it
-  // was, which is their only size, 25 rows.
-  Brief font = Int10(0x1130, 0, 0, 24);
+  // was, which is their only size, 25 rows. (The font information comes
+  // with ES:BP, which the call gives back in the registers alone.)
+  Registers font{.ax = 0x1130, .dx = 24};
+  IntCall(0x10, font);
   rows_ = static_cast<std::uint8_t>(font.dl() + 1);
   if (columns_ == 0) columns_ = 80;
 }
@@ -31,11 +34,21 @@ DosConsole::DosConsole() {
 // Moves the page's text up, the lines that come in blank in light grey on
 // black; no lines at all blanks the whole page.
 void DosConsole::scrollUp(std::uint8_t lines) {
-  VideoCallOnly(Word(0x06, lines), Word(kLightGreyOnBlack, 0), 0,
-        Word(static_cast<std::uint8_t>(rows_ - 1), static_cast<std::uint8_t>(columns_ - 1)));
+  Registers r{.ax = Word(0x06, lines), .bx = Word(kLightGreyOnBlack, 0),
+              .dx = Word(static_cast<std::uint8_t>(rows_ - 1), static_cast<std::uint8_t>(columns_ - 1))};
+  IntCall(0x10, r);
 }
 
-void DosConsole::placeCursor() { VideoCallOnly(0x0200, Word(page_, 0), 0, Word(row_, column_)); }
+void DosConsole::placeCursor() {
+  Registers r{.ax = 0x0200, .bx = Word(page_, 0), .dx = Word(row_, column_)};
+  IntCall(0x10, r);
+}
+
+DosConsole::Place DosConsole::cursor() const {
+  Registers r{.ax = 0x0300, .bx = Word(page_, 0)};  // DH: the row, DL: the column
+  IntCall(0x10, r);
+  return {r.dh(), r.dl()};
+}
 
 bool DosConsole::clear() {
   // The whole page blank, cursor top left.
@@ -55,10 +68,10 @@ bool DosConsole::setForeground(int paletteIndex) {
 
 bool DosConsole::write(std::string_view bytes) {
   if (!toTerminal_) return WriteAll(kStandardOutput, bytes);
-  Brief cursor = Int10(0x0300, Word(page_, 0));
-  if (cursor.dh() != row_ || cursor.dl() != column_) wrapPending_ = false;  // moved by another
-  row_ = cursor.dh();
-  column_ = cursor.dl();
+  Place at = cursor();
+  if (at.row != row_ || at.column != column_) wrapPending_ = false;  // moved by another
+  row_ = at.row;
+  column_ = at.column;
   for (char c : bytes) putCharacter(c);
   placeCursor();
   return true;
@@ -77,7 +90,8 @@ void DosConsole::putCharacter(char c) {
     }
     // Every other byte is shown as its code page 437 glyph, in the colour.
     placeCursor();
-    VideoCallOnly(Word(0x09, static_cast<std::uint8_t>(c)), Word(page_, attribute_), 1);
+    Registers r{.ax = Word(0x09, static_cast<std::uint8_t>(c)), .bx = Word(page_, attribute_), .cx = 1};
+    IntCall(0x10, r);
     if (column_ + 1 < columns_) {
       ++column_;
     } else {
@@ -100,7 +114,7 @@ void DosConsole::newLine() {
 std::optional<int> DosConsole::cursorColumn() {
   if (!toTerminal_) return std::nullopt;
   if (wrapPending_) return columns_;  // the line is full
-  return Int10(0x0300, Word(page_, 0)).dl();
+  return cursor().column;
 }
 
 namespace {
@@ -108,14 +122,6 @@ namespace {
 bool IsFile(std::uint16_t handle) {
   DosResult<std::uint16_t> info = DeviceInformation(handle);
   return info && (*info.value & kIsDevice) == 0;
-}
-
-// DOS 4 and later (and FreeDOS, whatever version it reports) keep 3Bh
-// bytes an entry of the system file table, the directory's sector a double
-// word at 1Bh; DOS 3.1 to 3.3 keep 35h bytes, a word at 1Dh.
-bool LaterFileTable() {
-  Wide actual = WideInt21(0x3306);  // the version DOS 5 and later do not hide
-  return Int21(0x3000).al() >= 4 || (actual.al() != 0xFF && actual.bl() >= 4);
 }
 
 // Whether a standard handle is a file that is this one. DOS tells by where
@@ -130,13 +136,9 @@ bool Reaches(std::uint16_t handle, const KnownFile& known) {
   if (!IsFile(handle)) return false;
   DosResult<std::uint16_t> opened = OpenHandle(DosPath(known.path), kReadDenyNone);
   if (opened) {
-    bool later = LaterFileTable();
-    std::uint8_t size = later ? 0x3B : 0x35;
-    std::uint32_t output = bbneat_file_table_entry(handle, size);
-    std::uint32_t file = bbneat_file_table_entry(*opened.value, size);
-    std::uint32_t same = output != 0 && file != 0 ? bbneat_same_file_place(output, file, later ? 0x1B : 0x1D) : 2;
+    std::optional<bool> same = SameDirectoryEntry(handle, *opened.value);
     CloseHandle(*opened.value);
-    if (same != 2) return same == 1;
+    if (same) return *same;
   }
   if (!known.identity || known.identity->length == 0) return false;
   std::optional<FileIdentity> identity = IdentityOf(handle);

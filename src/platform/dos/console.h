@@ -32,6 +32,11 @@ class DosConsole final : public Console {
   void newLine();
   void scrollUp(std::uint8_t lines);
   void placeCursor();
+  // Where the BIOS has the cursor on the page.
+  struct Place {
+    std::uint8_t row, column;
+  };
+  Place cursor() const;
 
   // Standard output is the console device, shown through the BIOS.
   bool toTerminal_ = false;

@@ -3,6 +3,10 @@
 #include "platform/dos/handle.h"
 #include "platform/dos/interrupt.h"
 
+// The number of handles the program's table holds, from its program
+// segment prefix (20 as DOS starts a program).
+extern "C" const std::uint16_t bbneat_handle_count;
+
 namespace bbneat::dos {
 
 using namespace std::string_view_literals;
@@ -71,7 +75,9 @@ OpenResult Opened(DosResult<std::uint16_t> handle) {
 }  // namespace
 
 SystemError DosFileSystem::lastError() {
-  SystemError error = unreported_ != 0 ? unreported_ : Int21(0x5900).ax;
+  Registers extended{.ax = 0x5900};  // GET EXTENDED ERROR (BX 0: DOS 3 and later)
+  if (unreported_ == 0) IntCall(0x21, extended);
+  SystemError error = unreported_ != 0 ? unreported_ : extended.ax;
   unreported_ = 0;
   return error;
 }
@@ -93,15 +99,16 @@ bool DosFileSystem::resolve(std::string_view path, std::string_view, PathText& a
   DosPath name(path);
   char canonical[DosPath::kCapacity] = {};
   bbneat_critical_error = 0;
-  std::uint32_t truename = bbneat_truename(name.text(), canonical);
-  auto error = static_cast<std::uint16_t>(truename);
+  Registers truename{.ax = 0x6000, .si = Near(name.text()), .di = Near(canonical)};
+  IntCall(0x21, truename);
   absolutePath.clear();
   // A drive with no disk, or one that cannot be read, is the screen file's
   // failure, as it is when the open meets it: the path is taken as given,
   // and its open meets the disk error again (answered "fail", as all are).
-  bool diskError = bbneat_critical_error != 0 || (error >= kWriteProtected && error <= kGeneralFailure);
-  if ((truename >> 16) != 0 && !diskError) return false;
-  const char* resolved = (truename >> 16) != 0 ? name.text() : canonical;
+  bool diskError = bbneat_critical_error != 0 ||
+                   (truename.carry() && truename.ax >= kWriteProtected && truename.ax <= kGeneralFailure);
+  if (truename.carry() && !diskError) return false;
+  const char* resolved = truename.carry() ? name.text() : canonical;
   for (std::size_t i = 0; i < sizeof canonical && resolved[i] != '\0'; ++i) {
     if (!absolutePath.push_back(resolved[i])) return false;
   }
@@ -114,7 +121,8 @@ namespace {
 // directory holds it under (8.3, in capitals), whatever spelling led to it.
 std::optional<FileIdentity> Identify(const DosPath& name) {
   // In a transfer area of its own that stays for the rest of the run (the
-  // one DOS starts with is the PSP's command tail).
+  // one DOS starts it with is the PSP's command tail; the parent gets its
+  // own back at the end).
   struct [[gnu::packed]] Found {
     std::uint8_t reserved[0x15];
     std::uint8_t attributes;
@@ -123,9 +131,12 @@ std::optional<FileIdentity> Identify(const DosPath& name) {
     char name[13];
   };
   static Found found;
-  DosCallOnly(0x1A00, 0, 0, Near(&found));
+  Registers transferArea{.ax = 0x1A00, .dx = Near(&found)};
+  IntCall(0x21, transferArea);
   // Hidden, system and read-only files as well; no directory, no label.
-  if (Int21(0x4E00, 0, 0x07, Near(name.text())).carry()) return std::nullopt;
+  Registers find{.ax = 0x4E00, .cx = 0x07, .dx = Near(name.text())};
+  IntCall(0x21, find);
+  if (find.carry()) return std::nullopt;
   FileNumber nameNumber = 0;
   for (const char* c = found.name; *c != '\0' && c < found.name + sizeof found.name; ++c) {
     nameNumber = nameNumber * 131 + static_cast<unsigned char>(*c);
@@ -266,14 +277,16 @@ bool DosFileSystem::cutTo(FileHandle file, FileSize length) {
 namespace {
 
 // Whether another handle of the program (standard output sent to the file
-// by the shell's >>, say) may hold the file: a disk file of the same length
-// on the same drive. Deleted under such a handle, the file's clusters would
-// go on taking that handle's writes after they are freed.
+// by the shell's >>, say, or any handle a launcher left open) may hold the
+// file: a disk file of the same length on the same drive. Deleted under
+// such a handle, the file's clusters would go on taking that handle's
+// writes after they are freed. Every handle of the program's table is
+// looked at, as many as its program segment prefix says it holds.
 bool HeldByAnotherHandle(std::uint16_t own) {
   DosResult<std::uint16_t> ownInfo = DeviceInformation(own);
   std::optional<std::uint32_t> ownLength = LengthOf(own);
   if (!ownInfo || !ownLength) return true;
-  for (std::uint16_t handle = 0; handle < 20; ++handle) {
+  for (std::uint16_t handle = 0; handle < bbneat_handle_count; ++handle) {
     DosResult<std::uint16_t> info = DeviceInformation(handle);
     if (handle == own || !info || (*info.value & kIsDevice) ||
         ((*info.value ^ *ownInfo.value) & 0x3F) != 0) {

@@ -5,16 +5,14 @@
 namespace bbneat::dos {
 namespace {
 
-template <class T>
-DosResult<T> Result(const Brief& out, T value) {
-  if (out.carry()) return {std::nullopt, out.ax};
-  return {value, 0};
-}
-
+// DOS (INT 21h) with AX to DX as given: the value the call gives back in
+// AX, or its error code when it sets the carry flag.
 DosResult<std::uint16_t> HandleCall(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx,
                                     std::uint16_t dx) {
-  Brief out = Int21(ax, bx, cx, dx);
-  return Result(out, out.ax);
+  Registers r{.ax = ax, .bx = bx, .cx = cx, .dx = dx};
+  IntCall(0x21, r);
+  if (r.carry()) return {std::nullopt, r.ax};
+  return {r.ax, 0};
 }
 
 }  // namespace
@@ -38,10 +36,6 @@ DosResult<std::uint16_t> CreateNewFile(const DosPath& path, std::uint16_t attrib
   return HandleCall(0x5B00, 0, attributes, Near(path.text()));
 }
 
-DosResult<std::uint16_t> CreateOrTruncate(const DosPath& path) {
-  return HandleCall(0x3C00, 0, 0, Near(path.text()));
-}
-
 bool DeleteFile(const DosPath& path) {
   return static_cast<bool>(HandleCall(0x4100, 0, 0, Near(path.text())));
 }
@@ -59,14 +53,18 @@ DosResult<std::uint16_t> ReadHandle(std::uint16_t handle, void* into, std::uint1
 }
 
 DosResult<std::uint32_t> SeekHandle(std::uint16_t handle, std::uint8_t whence, std::uint32_t offset) {
-  Brief out = Int21(Word(0x42, whence), handle, static_cast<std::uint16_t>(offset >> 16),
-                          static_cast<std::uint16_t>(offset));
-  return Result(out, (static_cast<std::uint32_t>(out.dx) << 16) | out.ax);
+  Registers r{.ax = Word(0x42, whence), .bx = handle, .cx = static_cast<std::uint16_t>(offset >> 16),
+              .dx = static_cast<std::uint16_t>(offset)};
+  IntCall(0x21, r);
+  if (r.carry()) return {std::nullopt, r.ax};
+  return {(static_cast<std::uint32_t>(r.dx) << 16) | r.ax, 0};
 }
 
 DosResult<std::uint16_t> DeviceInformation(std::uint16_t handle) {
-  Brief out = Int21(0x4400, handle);
-  return Result(out, out.dx);
+  Registers r{.ax = 0x4400, .bx = handle};
+  IntCall(0x21, r);
+  if (r.carry()) return {std::nullopt, r.ax};
+  return {r.dx, 0};
 }
 
 DosResult<std::uint16_t> ForceDuplicate(std::uint16_t handle, std::uint16_t onto) {
@@ -74,8 +72,10 @@ DosResult<std::uint16_t> ForceDuplicate(std::uint16_t handle, std::uint16_t onto
 }
 
 DosResult<std::uint16_t> Attributes(const DosPath& path) {
-  Brief out = Int21(0x4300, 0, 0, Near(path.text()));
-  return Result(out, out.cx);
+  Registers r{.ax = 0x4300, .dx = Near(path.text())};
+  IntCall(0x21, r);
+  if (r.carry()) return {std::nullopt, r.ax};
+  return {r.cx, 0};
 }
 
 std::optional<std::uint32_t> LengthOf(std::uint16_t handle) {
@@ -87,10 +87,34 @@ std::optional<std::uint32_t> LengthOf(std::uint16_t handle) {
 }
 
 std::optional<FileIdentity> IdentityOf(std::uint16_t handle) {
-  Brief stamp = Int21(0x5700, handle);
+  Registers stamp{.ax = 0x5700, .bx = handle};
+  IntCall(0x21, stamp);
   std::optional<std::uint32_t> size = LengthOf(handle);
   if (stamp.carry() || !size) return std::nullopt;
   return FileIdentity{0, 0, *size, (FileNumber{stamp.dx} << 16) | stamp.cx};
+}
+
+std::uint32_t RoomOnDisk(std::uint16_t handle) {
+  DosResult<std::uint16_t> info = DeviceInformation(handle);
+  if (!info || (*info.value & kIsDevice)) return kNoLimit;
+  // GET DISK FREE SPACE (36h) of the file's drive (the low bits of its
+  // word, 0 for A:, where 36h takes 1): AX sectors a cluster, or FFFFh when
+  // the drive tells none; BX the free clusters, CX the bytes of a sector.
+  Registers space{.ax = 0x3600, .dx = static_cast<std::uint16_t>((*info.value & 0x3F) + 1)};
+  IntCall(0x21, space);
+  std::uint32_t cluster = std::uint32_t{space.ax} * space.cx;
+  if (space.ax == 0xFFFF || cluster == 0) return kNoLimit;
+  DosResult<std::uint32_t> position = SeekHandle(handle, 1, 0);
+  if (!position) return kNoLimit;
+  DosResult<std::uint32_t> end = SeekHandle(handle, 2, 0);
+  if (!SeekHandle(handle, 0, *position.value) || !end) return kNoLimit;
+  // What the file's own clusters hold past the position: up to its end,
+  // and the rest of its last cluster.
+  std::uint32_t own = *end.value - *position.value + (cluster - *end.value % cluster) % cluster;
+  // DOSBox tells of clusters of up to 8 MB, 65535 of them: room that does
+  // not fit in 32 bits sets no limit.
+  if (space.bx > (kNoLimit - own) / cluster) return kNoLimit;
+  return space.bx * cluster + own;
 }
 
 bool WriteAll(std::uint16_t handle, std::string_view bytes, std::uint16_t* error) {

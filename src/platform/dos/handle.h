@@ -1,5 +1,5 @@
-// The DOS file-handle services (INT 21h) that the console, the file system
-// and the test helper share. Every call reports failure with DOS's error
+// The DOS file-handle services (INT 21h) that the console and the file
+// system share, and the test probes use as well. Every call reports failure with DOS's error
 // code; none asks the user anything (the critical-error handler answers
 // "fail" for the time of the run).
 #pragma once
@@ -52,8 +52,6 @@ inline constexpr std::uint8_t kReadWrite = 0x02;
 DosResult<std::uint16_t> OpenHandle(const DosPath& path, std::uint8_t mode);
 // Creates the file, empty, with the attributes; fails when it exists.
 DosResult<std::uint16_t> CreateNewFile(const DosPath& path, std::uint16_t attributes = 0);
-// Replaces the file with an empty one (for the test helper's dumps).
-DosResult<std::uint16_t> CreateOrTruncate(const DosPath& path);
 bool CloseHandle(std::uint16_t handle);
 bool DeleteFile(const DosPath& path);
 // The bytes DOS stored; fewer than given on a full disk.
@@ -80,8 +78,7 @@ std::optional<FileIdentity> IdentityOf(std::uint16_t handle);
 // full: the rest of the clusters the file holds, and the disk's free ones;
 // no limit for a device, or a drive that tells no free space.
 inline constexpr std::uint32_t kNoLimit = 0xFFFFFFFFu;
-extern "C" std::uint32_t bbneat_room_on_disk(std::uint16_t handle);  // in int_call.S
-inline std::uint32_t RoomOnDisk(std::uint16_t handle) { return bbneat_room_on_disk(handle); }
+std::uint32_t RoomOnDisk(std::uint16_t handle);
 
 inline constexpr std::uint16_t kIsDevice = 0x80;
 // For a device only: the low bits of a file's word are its drive.

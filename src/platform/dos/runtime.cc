@@ -57,7 +57,8 @@ std::size_t strlen(const char* text) {
 
 // Ends the program with the status as its DOS exit code (ERRORLEVEL).
 [[noreturn]] void bbneat_exit(int status) {
-  bbneat::dos::DosCallOnly(bbneat::dos::Word(0x4C, static_cast<std::uint8_t>(status)));
+  bbneat::dos::Registers exit{.ax = bbneat::dos::Word(0x4C, static_cast<std::uint8_t>(status))};
+  bbneat::dos::IntCall(0x21, exit);
   __builtin_unreachable();
 }
 
@@ -68,7 +69,9 @@ namespace {
 // Says why on standard error and ends the program as every run ends, with
 // exit code 0.
 [[noreturn, gnu::noinline]] void Stop(const char* message, std::size_t length) {
-  bbneat::dos::DosCallOnly(0x4000, 2, static_cast<std::uint16_t>(length), bbneat::dos::Near(message));
+  bbneat::dos::Registers r{.ax = 0x4000, .bx = 2, .cx = static_cast<std::uint16_t>(length),
+                           .dx = bbneat::dos::Near(message)};
+  bbneat::dos::IntCall(0x21, r);
   bbneat_exit(0);
 }
 
@@ -77,6 +80,7 @@ namespace {
 // the program's to put back.
 [[noreturn]] void Die() {
   static constexpr char kMessage[] = "bbneat: internal error\r\n";
+  bbneat::dos::GiveTheParentItsTransferArea();
   bbneat::dos::SetBreakChecking(bbneat::dos::bbneat_break_checking_found);
   Stop(kMessage, sizeof kMessage - 1);
 }

@@ -32,6 +32,22 @@ _start:
         movb    $4, %cl
         shlw    %cl, %ax
         movw    %ax, %sp
+        /* DOS 2 has no TRUENAME and no CREATE NEW, and fails other calls in
+           ways the run cannot tell. Its version is asked with break checking
+           off, as FreeDOS hands a waiting break key to the shell's handler
+           at that call; only function 33h is never checked. */
+        movw    $0x3300, %ax
+        int     $0x21
+        movb    %dl, %dh                /* the setting found */
+        movw    $0x3301, %ax
+        xorb    %dl, %dl
+        int     $0x21
+        movw    $0x3000, %ax            /* AL: the major version, 0 on DOS 1 */
+        int     $0x21
+        movw    %ax, %si                /* kept for the ending */
+        movw    $0x3301, %ax
+        movb    %dh, %dl
+        int     $0x21
         /* A 386: FLAGS bits 12 to 15 are always set on an 8086 and 80186,
            always clear on a 286 in real mode, and can be changed only on
            a 386 or later. */
@@ -60,23 +76,8 @@ _start:
         movw    $needs_386, %dx
         movw    $needs_dos3 - needs_386, %cx
         jmp     4f
-        /* DOS 2 has no TRUENAME and no CREATE NEW, and fails other calls in
-           ways the run cannot tell. Its version is asked with break checking
-           off, as FreeDOS hands a waiting break key to the shell's handler
-           at that call; only function 33h is never checked. */
-3:      movw    $0x3300, %ax
-        int     $0x21
-        movb    %dl, %dh                /* the setting found */
-        movw    $0x3301, %ax
-        xorb    %dl, %dl
-        int     $0x21
-        movw    $0x3000, %ax            /* AL: the major version, 0 on DOS 1 */
-        int     $0x21
-        movb    %al, %ch
-        movw    $0x3301, %ax
-        movb    %dh, %dl
-        int     $0x21
-        cmpb    $__oldest_dos_major, %ch
+3:      movw    %si, %ax
+        cmpb    $__oldest_dos_major, %al
         jae     bbneat_runs_on_386
         movw    $needs_dos3, %dx
         movw    $needs_end - needs_dos3, %cx
@@ -87,9 +88,27 @@ _start:
 4:      movw    $1, %bx
         movb    $0x40, %ah
         int     $0x21
-        movw    $0x4C05, %ax
+        movw    %si, %ax
+        cmpb    $2, %al                 /* DOS 1 names no parent */
+        jb      5f
+        call    give_back_transfer_area
+5:      movw    $0x4C05, %ax
         int     $0x21
         int     $0x20
+
+/* Points DOS's disk transfer area at the parent's own again, offset 80h
+   of its program segment prefix (whose segment this program's PSP holds
+   at 16h): EXEC moved it to this program's, which is freed as it ends.
+   For the endings here, before the program's own code runs (runtime.cc's
+   bbneat_exit does the same for the rest); AX and DX are lost. */
+give_back_transfer_area:
+        pushw   %ds
+        movw    0x16, %ds
+        movw    $0x80, %dx
+        movb    $0x1A, %ah
+        int     $0x21
+        popw    %ds
+        ret
 
 needs_386:
         .ascii  "bbneat needs a 386 or later\r\n"
@@ -194,6 +213,7 @@ too_little_memory:
         movw    $not_enough_memory_end - not_enough_memory, %cx
         movw    $not_enough_memory, %dx
         int     $0x21
+        call    give_back_transfer_area
         movw    %bp, %ax
         movb    $0x4C, %ah
         int     $0x21

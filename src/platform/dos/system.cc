@@ -6,7 +6,6 @@
 
 #include "main/run.h"
 #include "platform/dos/console.h"
-#include "platform/dos/far_memory.h"
 #include "platform/dos/file_system.h"
 #include "platform/dos/handle.h"
 #include "platform/dos/interrupt.h"
@@ -24,7 +23,6 @@ using namespace std::string_view_literals;
 namespace {
 
 using dos::IntCall;
-using dos::ProgramRegisters;
 using dos::Registers;
 using dos::SetBreakChecking;
 using dos::Word;
@@ -35,17 +33,23 @@ struct Vector {
 };
 
 Vector GetVector(std::uint8_t number) {
-  dos::Wide out = dos::WideInt21(Word(0x35, number));
-  return {out.es, out.bx};
+  Registers r{.ax = Word(0x35, number)};  // ES:BX: the handler
+  IntCall(0x21, r);
+  return {r.es, r.bx};
 }
 
 void SetVector(std::uint8_t number, Vector handler) {
-  dos::bbneat_set_vector(number, handler.segment, handler.offset);
+  Registers r{.ax = Word(0x25, number), .dx = handler.offset, .ds = handler.segment};
+  IntCall(0x21, r);
 }
 
 Vector OwnHandler(const char* handler) { return {dos::bbneat_program_segment, dos::Near(handler)}; }
 
-std::uint8_t BreakChecking() { return dos::Int21(0x3300).dl(); }
+std::uint8_t BreakChecking() {
+  Registers r{.ax = 0x3300};
+  IntCall(0x21, r);
+  return r.dl();
+}
 
 // A program may be started with a standard handle closed (its parent closed
 // it before EXEC). DOS gives the next open the lowest free handle, so the
@@ -80,15 +84,20 @@ bool ReadSwitches(DosSwitchesText& into) {
   constexpr char kName[] = "BBNEAT=";
   std::uint16_t segment = bbneat_environment_segment;
   std::uint16_t at = 0;
-  while (char c = static_cast<char>(bbneat_far_byte(segment, at))) {
+  auto byteAt = [segment](std::uint16_t offset) {
+    char c;
+    dos::bbneat_far_copy(segment, offset, &c, 1);
+    return c;
+  };
+  while (char c = byteAt(at)) {
     std::uint16_t matched = 0;
     while (kName[matched] != '\0' && c == kName[matched]) {
-      c = static_cast<char>(bbneat_far_byte(segment, ++at));
+      c = byteAt(++at);
       ++matched;
     }
     bool found = kName[matched] == '\0';
     bool tooLong = false;
-    for (; c != '\0'; c = static_cast<char>(bbneat_far_byte(segment, ++at))) {
+    for (; c != '\0'; c = byteAt(++at)) {
       if (found && !into.push_back(c)) tooLong = true;
     }
     if (found) return tooLong;
@@ -126,6 +135,7 @@ int RunOnSystem(int, char**, RunFunction run) {
     static RunRoom room;  // out of the stack, as on every system
     status = run(console, files, invocation, room);
   }
+  dos::GiveTheParentItsTransferArea();
   SetVector(0x24, savedCriticalErrorHandler);
   SetVector(0x23, savedBreakHandler);
   SetBreakChecking(dos::bbneat_break_checking_found);
