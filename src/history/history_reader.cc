@@ -34,16 +34,12 @@ Step HistoryReader::open(bool createWhenMissing) {
   // Reading alone is asked for: a handle that could write is one that a
   // mistake elsewhere could write through.
   OpenResult result = files_.open(known.path, FileAccess::readOnly, createWhenMissing);
-  // Each identity is taken into a variable of its own first: assigned
-  // straight from the call, GCC makes DOS's code realign the stack for it.
   if (result.status != OpenStatus::opened) {
     RunFailure refused = failure(kCannotOpen);
-    std::optional<FileIdentity> onDisk = files_.identityOfPath(known.path);
-    known.identity = onDisk;
+    known.identity = files_.identityOfPath(known.path);
     return refused;
   }
-  std::optional<FileIdentity> opened = files_.identityOfHandle(result.handle);
-  known.identity = opened;
+  known.identity = files_.identityOfHandle(result.handle);
   if (result.kind != FileKind::regular) {
     // A pipe or device would give no length and could keep the run waiting.
     (void)files_.close(result.handle);
