@@ -8,7 +8,7 @@
 
 #include "common/fixed_text.h"
 #include "common/run_failure.h"
-#include "history/day_figures.h"
+#include "common/day_figures.h"
 #include "history/history_record.h"
 #include "platform/file_system.h"
 

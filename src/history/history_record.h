@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "history/day_figures.h"
-#include "platform/file_system.h"
+#include "common/day_figures.h"
+#include "common/file_size.h"
 
 namespace bbneat {
 

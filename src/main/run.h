@@ -40,8 +40,8 @@ struct RunState {
 
 // The room a run works in: its paths and the texts of its failures, some
 // kilobytes. A program may be started with a stack of 16 KB, of which the
-// system can leave a third to the program, so each system's start keeps
-// the room in static storage rather than on the stack.
+// system can leave a third to the program, so the program keeps the room
+// in static storage rather than on the stack (main.cc).
 struct RunRoom {
   std::optional<RunState> state;
 };

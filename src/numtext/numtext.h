@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "common/fixed_text.h"
-#include "history/day_figures.h"
+#include "common/day_figures.h"
 
 namespace bbneat {
 

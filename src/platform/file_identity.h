@@ -6,20 +6,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "common/file_size.h"
 #include "common/fixed_text.h"
 
 namespace bbneat {
-
-// File lengths and offsets, and the numbers a file system tells a file by,
-// as wide as the system needs: DOS's files stay below 4 GB and it numbers no
-// file, and its 16-bit code pays for every wider sum.
-#ifdef BBNEAT_FILES_UNDER_4_GB
-using FileSize = std::uint32_t;
-using FileNumber = std::uint32_t;
-#else
-using FileSize = std::uint64_t;
-using FileNumber = std::uint64_t;
-#endif
 
 // Which file a handle or path reaches, whatever name led to it: the file's
 // number on its volume (device and inode, or volume serial number and file

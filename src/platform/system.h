@@ -55,8 +55,8 @@ struct Invocation {
   std::string_view manual = {};
 };
 
-// The room a run works in, as the run defines it (main/run.h): too large
-// for a small stack, so RunOnSystem keeps it in static storage.
+// The room a run works in, as the run defines it: too large for a small
+// stack, so the program keeps it in static storage and hands it over.
 struct RunRoom;
 
 // Runs the program once and gives the exit status.
@@ -64,9 +64,10 @@ using RunFunction = int (*)(Console& console, FileSystem& files, const Invocatio
                             RunRoom& room);
 
 // Calls `run` once with this process's console, file system and command
-// line, and gives its exit status. For the time of the call, break keys do
-// not stop the program and no file of the run can take the place of a
-// standard handle; what was changed for the run is put back afterwards.
-int RunOnSystem(int argc, char** argv, RunFunction run);
+// line, in `room`, and gives its exit status. For the time of the call,
+// break keys do not stop the program and no file of the run can take the
+// place of a standard handle; what was changed for the run is put back
+// afterwards.
+int RunOnSystem(int argc, char** argv, RunFunction run, RunRoom& room);
 
 }  // namespace bbneat

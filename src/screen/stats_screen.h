@@ -6,7 +6,7 @@
 
 #include "common/fixed_text.h"
 #include "common/run_failure.h"
-#include "history/day_figures.h"
+#include "common/day_figures.h"
 #include "numtext/numtext.h"
 
 namespace bbneat {

@@ -4,7 +4,6 @@
 // event, and no file of the run can take the number of a standard handle.
 #include <cstdint>
 
-#include "main/run.h"
 #include "platform/dos/console.h"
 #include "platform/dos/file_system.h"
 #include "platform/dos/handle.h"
@@ -108,7 +107,7 @@ bool ReadSwitches(DosSwitchesText& into) {
 
 }  // namespace
 
-int RunOnSystem(int, char**, RunFunction run) {
+int RunOnSystem(int, char**, RunFunction run, RunRoom& room) {
   // A break key may be waiting already. With checking on, DOS looks for one
   // at the start of almost every call and hands it to the Ctrl-C handler
   // this program inherited, the shell's, which stops it: so checking goes
@@ -132,7 +131,6 @@ int RunOnSystem(int, char**, RunFunction run) {
     invocation.switchesTooLong = switchesTooLong;
     invocation.slashQuestionAsksForHelp = true;
     invocation.manual = "README.TXT, in the zip BBNEAT.COM came in"sv;
-    static RunRoom room;  // out of the stack, as on every system
     status = run(console, files, invocation, room);
   }
   dos::GiveTheParentItsTransferArea();

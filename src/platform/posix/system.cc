@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 
-#include "main/run.h"
 #include "platform/posix/console.h"
 #include "platform/posix/file_system.h"
 #include "platform/posix/standard_descriptors.h"
@@ -59,7 +58,7 @@ Invocation JoinedArguments(int argc, char** argv, JoinedText& text) {
 
 }  // namespace
 
-int RunOnSystem(int argc, char** argv, RunFunction run) {
+int RunOnSystem(int argc, char** argv, RunFunction run, RunRoom& room) {
   FillClosedStandardDescriptors();
   BlockForTheRun();
   // In static storage, as the run's room is: a program may be started
@@ -68,7 +67,6 @@ int RunOnSystem(int argc, char** argv, RunFunction run) {
   static PosixConsole console(wake);
   static PosixFileSystem files(wake);
   static JoinedText text;
-  static RunRoom room;
   Invocation invocation = JoinedArguments(argc, argv, text);
   const char* switches = ::getenv("BBNEAT");
   std::string_view value = switches != nullptr ? switches : "";

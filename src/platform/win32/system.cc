@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "main/run.h"
 #include "platform/win32/console.h"
 #include "platform/win32/file_system.h"
 #include "platform/win32/standard_handles.h"
@@ -64,7 +63,7 @@ bool ReadSwitches(SwitchesText& text) {
 
 }  // namespace
 
-int RunOnSystem(int, char**, RunFunction run) {
+int RunOnSystem(int, char**, RunFunction run, RunRoom& room) {
   FillMissingStandardHandles();
   BOOL breakKeysIgnored = ::SetConsoleCtrlHandler(IgnoreBreakKeys, TRUE);
   int status;
@@ -83,7 +82,6 @@ int RunOnSystem(int, char**, RunFunction run) {
     invocation.switches = switches;
     invocation.slashQuestionAsksForHelp = true;
     invocation.manual = "README.TXT, beside bbneat.exe";
-    static RunRoom room;  // as on every system, out of the stack
     status = run(console, files, invocation, room);
   }
   if (breakKeysIgnored) ::SetConsoleCtrlHandler(IgnoreBreakKeys, FALSE);
