@@ -17,7 +17,7 @@ set(BBNEAT_CORE_SOURCES
 )
 list(TRANSFORM BBNEAT_CORE_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/)
 
-# The version that `bbneat -v` names, from project() alone.
+# The version that `bbneat --version` names, from project() alone.
 configure_file(${PROJECT_SOURCE_DIR}/src/main/version.h.in
   ${PROJECT_BINARY_DIR}/generated/main/version.h @ONLY)
 set(BBNEAT_GENERATED_INCLUDE_DIR ${PROJECT_BINARY_DIR}/generated)
