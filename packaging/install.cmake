@@ -47,12 +47,13 @@ else()
     examples/crontab
     DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
-  # The licence in Debian's machine-readable format, the same file that the
-  # Debian source package installs.
-  install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # The licence, and the release notes (NEWS) as the upstream changelog.
+  # The Debian package has its own copyright file and installs NEWS itself
+  # (debian/rules); nothing of debian/ is installed here.
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
   set(BBNEAT_CHANGELOG ${PROJECT_BINARY_DIR}/changelog)
-  configure_file(${PROJECT_SOURCE_DIR}/debian/changelog ${BBNEAT_CHANGELOG} COPYONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/NEWS ${BBNEAT_CHANGELOG} COPYONLY)
   find_program(BBNEAT_GZIP gzip)
   if(BBNEAT_GZIP)
     # Installed compressed, as man reads manuals and as Debian's packages
