@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks a Debian package that dpkg-buildpackage made from debian/: its
-# metadata, its file list, its copyright and changelog, what lintian finds,
-# that its program is linked with the shared C library and depends on the
-# package that holds it, that it installs into a scratch root, that the
+# metadata, its file list, its copyright and changelogs, what lintian
+# finds, that its program is linked with the shared C library and depends
+# on the package that holds it, that it installs into a scratch root, that the
 # installed program runs there and writes the same screen as the program of
 # BUILD_DIR, a build of the same version for the same architecture, and
 # that the source package's autopkgtests pass against what was installed. A
@@ -44,6 +44,9 @@ expect_field() {
 
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 version=$(cached CMAKE_PROJECT_VERSION)
+debian_version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
+[[ ${debian_version%-*} == "$version" ]] ||
+  { echo "debian/changelog's $debian_version is not a revision of the build's version $version" >&2; exit 1; }
 # How the programs of this build run here: nothing before them when native;
 # for another architecture, its emulator.
 IFS=';' read -r -a emulator <<<"$(cached BBNEAT_PROGRAM_EMULATOR)"
@@ -58,11 +61,11 @@ case $(sed -n 's/^ *Machine: *//p' <<<"$header") in
   *) architecture=unknown ;;
 esac
 expect_field Package bbneat
-expect_field Version "$version"
+expect_field Version "$debian_version"
 expect_field Architecture "$architecture"
 expect_field Section utils
 expect_field Priority optional
-[[ $(basename "$deb") == "bbneat_${version}_$architecture.deb" ]] ||
+[[ $(basename "$deb") == "bbneat_${debian_version}_$architecture.deb" ]] ||
   fail "file name $(basename "$deb") is not Debian's package_version_arch.deb"
 [[ $(dpkg-deb -f "$deb" Maintainer) == *"<"*"@"*">" ]] || fail "no maintainer address"
 description=$(dpkg-deb -f "$deb" Description)
@@ -112,10 +115,12 @@ fi
 
 listing=$(dpkg-deb -c "$deb")
 files=$(awk '$1 !~ /^d/ { print $6 }' <<<"$listing" | sort)
-# The README compressed, as Debian's policy has documents of its size; and
-# the lintian overrides that debian/ installs.
+# The README compressed, as Debian's policy has documents of its size; the
+# upstream and the Debian changelog; and the lintian overrides that
+# debian/ installs.
 expected_files=(./usr/bin/bbneat ./usr/share/doc/bbneat/README.md.gz
-  ./usr/share/doc/bbneat/changelog.gz ./usr/share/doc/bbneat/copyright
+  ./usr/share/doc/bbneat/changelog.gz ./usr/share/doc/bbneat/changelog.Debian.gz
+  ./usr/share/doc/bbneat/copyright
   ./usr/share/doc/bbneat/examples/{bbneat-event,bbneat.service,bbneat.timer,crontab}
   ./usr/share/lintian/overrides/bbneat ./usr/share/man/man1/bbneat.1.gz)
 [[ $files == "$(printf '%s\n' "${expected_files[@]}" | sort)" ]] || fail "files are:"$'\n'"$files"
@@ -142,13 +147,17 @@ grep -q "^\.TH BBNEAT 1 .*\"bbneat $version\"" <<<"$(zcat "$scratch/unpacked/usr
 "$source_dir/packaging/check_copyright.sh" "$scratch/unpacked/usr/share/doc/bbneat/copyright" \
   "$source_dir/LICENSE" >/dev/null || fail "the copyright file is not the licence (above)"
 
-# The changelog: Debian's format, compressed, its latest entry this version.
-changelog="$scratch/unpacked/usr/share/doc/bbneat/changelog.gz"
-gzip -t "$changelog" || fail "changelog.gz is not valid gzip"
-zcat "$changelog" >"$scratch/changelog"
-cmp -s "$scratch/changelog" "$source_dir/debian/changelog" || fail "changelog.gz is not the project's changelog"
-[[ $(dpkg-parsechangelog -l "$scratch/changelog" -S Version) == "$version" ]] ||
-  fail "the changelog's latest entry is not version $version"
+# The changelogs, compressed: the upstream one the project's NEWS, and
+# Debian's own, whose latest entry is this package's version.
+for changelog in changelog changelog.Debian; do
+  gzip -t "$doc/$changelog.gz" || fail "$changelog.gz is not valid gzip"
+done
+cmp -s <(zcat "$doc/changelog.gz") "$source_dir/NEWS" || fail "changelog.gz is not the project's NEWS"
+zcat "$doc/changelog.Debian.gz" >"$scratch/changelog.Debian"
+cmp -s "$scratch/changelog.Debian" "$source_dir/debian/changelog" ||
+  fail "changelog.Debian.gz is not debian/changelog"
+[[ $(dpkg-parsechangelog -l "$scratch/changelog.Debian" -S Version) == "$debian_version" ]] ||
+  fail "the Debian changelog's latest entry is not version $debian_version"
 
 # What Debian's own checker finds: no error and no warning.
 if command -v lintian >/dev/null; then
