@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Checks a Debian package that dpkg-buildpackage made from debian/: its
 # metadata, its file list, its copyright and changelogs, what lintian
-# finds, that its program is linked with the shared C library and depends
-# on the package that holds it, that it installs into a scratch root, that the
+# finds, that its program is linked with the shared
+# C library and depends on exactly what dpkg-shlibdeps finds for it (from
+# the libraries of its architecture, installed here as a foreign one for
+# another architecture), that it installs into a scratch root, that the
 # installed program runs there and writes the same screen as the program of
 # BUILD_DIR, a build of the same version for the same architecture, and
 # that the source package's autopkgtests pass against what was installed. A
@@ -63,6 +65,7 @@ esac
 expect_field Package bbneat
 expect_field Version "$debian_version"
 expect_field Architecture "$architecture"
+expect_field Multi-Arch foreign
 expect_field Section utils
 expect_field Priority optional
 [[ $(basename "$deb") == "bbneat_${debian_version}_$architecture.deb" ]] ||
@@ -75,24 +78,26 @@ description=$(dpkg-deb -f "$deb" Description)
 awk 'length > 80 { exit 1 }' <<<"$description" || fail "a description line is over 80 columns"
 
 # Linked as Debian links its programs, with the shared C library, so that
-# its updates reach bbneat; the dependencies as dpkg-shlibdeps finds them in
-# the binary.
+# its updates reach bbneat; the dependencies exactly those dpkg-shlibdeps
+# finds for the binary among the libraries of its architecture.
 dpkg-deb -x "$deb" "$scratch/unpacked"
 binary="$scratch/unpacked/usr/bin/bbneat"
 needed=$(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -qx 'libc\.so\.[0-9]*' <<<"$needed" || fail "the program is not linked with the shared C library"
-[[ $depends =~ (^|, )libc6\ \(\>=\ [0-9] ]] || fail "Depends is '$depends', without libc6 (>= version)"
 [[ -z $(dpkg-deb -f "$deb" Built-Using) ]] || fail "Built-Using names '$(dpkg-deb -f "$deb" Built-Using)'"
-if [[ -n $needed ]]; then
-  for library in $needed; do
-    case $library in
-      libc.so.*|libm.so.*) [[ $depends == *libc6* ]] || fail "needs $library but Depends is '$depends'" ;;
-      libstdc++.so.*) [[ $depends == *libstdc++6* ]] || fail "needs $library but Depends is '$depends'" ;;
-      libgcc_s.so.*) [[ $depends == *libgcc-s1* ]] || fail "needs $library but Depends is '$depends'" ;;
-    esac
-  done
+mkdir -p "$scratch/shlibdeps/debian"
+cp "$source_dir/debian/control" "$scratch/shlibdeps/debian/"
+dpkg-deb -R "$deb" "$scratch/shlibdeps/debian/bbneat"
+if found=$(cd "$scratch/shlibdeps" &&
+    DEB_HOST_ARCH=$architecture dpkg-shlibdeps -O -edebian/bbneat/usr/bin/bbneat 2>"$scratch/shlibdeps.err"); then
+  [[ -s $scratch/shlibdeps.err ]] && fail "dpkg-shlibdeps warned: $(cat "$scratch/shlibdeps.err")"
+  [[ $depends == "${found#shlibs:Depends=}" ]] ||
+    fail "Depends is '$depends', where dpkg-shlibdeps finds '${found#shlibs:Depends=}'"
+else
+  fail "dpkg-shlibdeps cannot tell the dependencies (is libc6:$architecture installed?): $(cat "$scratch/shlibdeps.err")"
 fi
+[[ $depends =~ (^|, )libc6\ \(\>=\ [0-9] ]] || fail "Depends is '$depends', without libc6 (>= version)"
 if [[ $(file "$binary") == *"not stripped"* ]]; then fail "the packaged binary is not stripped"; fi
 # The packaged program of another architecture runs through that
 # architecture's loader and libraries, those the cross compiler came with

@@ -3,9 +3,10 @@
 # as errors, tested and packed, each package checked as CI checks it; the
 # upstream tarball made from the source tree, the Debian source package
 # built from it and debian/, linted, and the Linux packages built from it
-# (tested natively, cross-built for ARM), each checked against the program
-# of its system's build; then the checked packages, the source packages,
-# SHA256SUMS and RELEASE.TXT put in
+# as Debian builds them (tested natively, cross-built for ARM with
+# dpkg-buildpackage -a), each checked against the program of its system's
+# build; then the checked packages, the source packages, SHA256SUMS and
+# RELEASE.TXT put in
 # DIST_DIR. Every upstream file is made with SOURCE_DATE_EPOCH, the time of
 # the latest release in NEWS, and the Debian ones with that of
 # debian/changelog's latest entry, as dpkg-buildpackage sets it; modes,
@@ -19,6 +20,12 @@
 # DEB_BUILD_OPTIONS is honoured (nocheck skips the tests of the Debian
 # build); --no-tests also skips the presets' tests (but not the packages'
 # checks), for a second making of a release already tested.
+#
+# The ARM packages need the cross compilers (crossbuild-essential-arm64,
+# crossbuild-essential-armhf), their build dependencies for that
+# architecture (apt-get build-dep -a arm64 ./) and its C and C++ libraries
+# installed as a foreign architecture (libc6:arm64, libstdc++6:arm64), from
+# which dpkg-shlibdeps takes the dependencies.
 #
 #   packaging/release.sh [--no-tests] VERSION DIST_DIR
 set -euo pipefail
@@ -167,8 +174,11 @@ release_file 41 "$dsc" "Debian source package, with the two .tar.xz it names bes
 release_file 42 "$debian_build/stage/bbneat_$debian_version.debian.tar.xz" \
   "Debian source package, with the .dsc and the .orig.tar.xz"
 
-# The Linux packages from the source package: this machine's with its tests
-# (unless DEB_BUILD_OPTIONS says nocheck), the others cross-built without.
+# The Linux packages from the source package as Debian builds them, each
+# with the time of debian/changelog's latest entry: this machine's with its
+# tests (unless DEB_BUILD_OPTIONS says nocheck), the others cross-built
+# (dpkg-buildpackage -a), their tests built but not run, their dependencies
+# taken from that architecture's libraries.
 place=10
 for architecture in "$native" $(printf '%s\n' "${!program_build[@]}" | grep -vx "$native" | LC_ALL=C sort); do
   step "Debian package for $architecture from debian/"
@@ -178,11 +188,15 @@ for architecture in "$native" $(printf '%s\n' "${!program_build[@]}" | grep -vx 
   if [[ $architecture == "$native" ]]; then
     build_package=(dpkg-buildpackage)
   else
-    # The compilers named, as dpkg-architecture otherwise warns that the
-    # default one builds for this machine.
+    dpkg-query -W -f '${Status}\n' "libc6:$architecture" 2>/dev/null | grep -q ' installed$' ||
+      die "the $architecture package takes its dependencies from libc6:$architecture, which is not installed:" \
+        "dpkg --add-architecture $architecture && apt-get update &&" \
+        "apt-get install crossbuild-essential-$architecture libc6:$architecture libstdc++6:$architecture &&" \
+        "apt-get build-dep -a $architecture ./"
+    # The cross compilers named, as dpkg-architecture otherwise warns that
+    # the default one builds for this machine.
     triplet=$(dpkg-architecture -a "$architecture" -q DEB_HOST_GNU_TYPE 2>/dev/null)
-    options="nocheck $options"
-    build_package=(env "CC=$triplet-gcc" "CXX=$triplet-g++" dpkg-buildpackage -a "$architecture" -Pcross,nocheck)
+    build_package=(env "CC=$triplet-gcc" "CXX=$triplet-g++" dpkg-buildpackage -a "$architecture")
   fi
   (cd "$debian_build/bbneat-$version" &&
     env -u SOURCE_DATE_EPOCH DEB_BUILD_OPTIONS="${options# }" "${build_package[@]}" -us -uc -b)
