@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks a Debian package that dpkg-buildpackage made from debian/: its
-# metadata, its file list, its copyright and changelogs, what lintian
-# finds, that its program is linked with the shared
+# metadata, its file list, its copyright and changelogs, the sample
+# history, what lintian finds, that its program is linked with the shared
 # C library and depends on exactly what dpkg-shlibdeps finds for it (from
 # the libraries of its architecture, installed here as a foreign one for
 # another architecture), that it installs into a scratch root, that the
@@ -121,12 +121,13 @@ fi
 listing=$(dpkg-deb -c "$deb")
 files=$(awk '$1 !~ /^d/ { print $6 }' <<<"$listing" | sort)
 # The README compressed, as Debian's policy has documents of its size; the
-# upstream and the Debian changelog; and the lintian overrides that
+# upstream and the Debian changelog; the sample history beside the
+# examples, as it is (not compressed); and the lintian overrides that
 # debian/ installs.
 expected_files=(./usr/bin/bbneat ./usr/share/doc/bbneat/README.md.gz
   ./usr/share/doc/bbneat/changelog.gz ./usr/share/doc/bbneat/changelog.Debian.gz
   ./usr/share/doc/bbneat/copyright
-  ./usr/share/doc/bbneat/examples/{bbneat-event,bbneat.service,bbneat.timer,crontab}
+  ./usr/share/doc/bbneat/examples/{bbneat-event,bbneat.service,bbneat.timer,crontab,sample/history.dat}
   ./usr/share/lintian/overrides/bbneat ./usr/share/man/man1/bbneat.1.gz)
 [[ $files == "$(printf '%s\n' "${expected_files[@]}" | sort)" ]] || fail "files are:"$'\n'"$files"
 grep -q '^-rwxr-xr-x root/root .* ./usr/bin/bbneat$' <<<"$listing" ||
@@ -143,6 +144,8 @@ for example in bbneat-event bbneat.service bbneat.timer crontab; do
   cmp -s "$doc/examples/$example" "$source_dir/examples/$example" ||
     fail "the installed examples/$example is not the source's"
 done
+cmp -s "$doc/examples/sample/history.dat" "$sample/history.dat" ||
+  fail "examples/sample/history.dat is not the project's sample history"
 gzip -t "$scratch/unpacked/usr/share/man/man1/bbneat.1.gz" || fail "the manual page is not valid gzip"
 grep -q "^\.TH BBNEAT 1 .*\"bbneat $version\"" <<<"$(zcat "$scratch/unpacked/usr/share/man/man1/bbneat.1.gz")" ||
   fail "the manual page does not name version $version"

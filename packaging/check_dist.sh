@@ -4,7 +4,8 @@
 # checksum of every other file there, right, and of nothing else;
 # RELEASE.TXT, plain text with CR LF line ends within 80 columns, names the
 # version, each file on a line of its own, and holds the latest release's
-# notes from NEWS; the upstream tarball's members are in one folder, without debian/, owned by
+# notes from NEWS; every package holds the project's sample history; the
+# upstream tarball's members are in one folder, without debian/, owned by
 # root with fixed modes and the release's time, in the order of their
 # names; and the Debian source package (3.0 (quilt)) unpacks with
 # dpkg-source -x into the tree the release was made from: the files git
@@ -18,6 +19,7 @@ version=${2:?$usage}
 source_dir=$(cd "${3:?$usage}" && pwd)
 news=$source_dir/NEWS
 debian_version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
+sample=$source_dir/sample/data/history.dat
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 scratch=$(mktemp -d)
@@ -25,11 +27,17 @@ trap 'rm -rf "$scratch"' EXIT
 cd "$dist"
 
 IFS=. read -r major minor _ <<<"$version"
-packages=(bbneat_"$debian_version"_{amd64,arm64,armhf}.deb bbneat-"$version"-{win64,win32}.zip
-  "BBNEAT$major$minor.ZIP")
+declare -A sample_in=(
+  ["bbneat_${debian_version}_amd64.deb"]=deb
+  ["bbneat_${debian_version}_arm64.deb"]=deb
+  ["bbneat_${debian_version}_armhf.deb"]=deb
+  ["bbneat-$version-win64.zip"]="bbneat-$version-win64/sample/HISTORY.DAT"
+  ["bbneat-$version-win32.zip"]="bbneat-$version-win32/sample/HISTORY.DAT"
+  ["BBNEAT$major$minor.ZIP"]=SAMPLE/HISTORY.DAT
+)
 orig=bbneat_$version.orig.tar.xz
 dsc=bbneat_$debian_version.dsc
-expected=$(printf '%s\n' "${packages[@]}" "$orig" "$dsc" "bbneat_$debian_version.debian.tar.xz" \
+expected=$(printf '%s\n' "${!sample_in[@]}" "$orig" "$dsc" "bbneat_$debian_version.debian.tar.xz" \
   RELEASE.TXT | LC_ALL=C sort)
 others=$(find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort)
 [[ $others == "$expected" ]] || fail "$dist holds"$'\n'"$others"$'\n'"where a release holds"$'\n'"$expected"
@@ -59,6 +67,17 @@ if [[ -f $notes ]]; then
 else
   fail "no $notes"
 fi
+
+# The sample history, in every package where its guide says it is.
+for package in "${!sample_in[@]}"; do
+  [[ -f $package ]] || continue
+  case ${sample_in[$package]} in
+    deb) dpkg-deb --fsys-tarfile "$package" | tar -xO ./usr/share/doc/bbneat/examples/sample/history.dat ;;
+    *) unzip -p "$package" "${sample_in[$package]}" ;;
+  esac >"$scratch/sample" 2>"$scratch/sample.err" || true
+  cmp -s "$scratch/sample" "$sample" ||
+    fail "$package does not hold the sample history: $(cat "$scratch/sample.err")"
+done
 
 # The upstream tarball: the source tree in bbneat-VERSION/, Debian's
 # packaging left out, as the same bytes from any checkout.
@@ -105,4 +124,4 @@ if ((failures)); then
   echo "$dist: $failures check(s) failed" >&2
   exit 1
 fi
-echo "$dist: the $(wc -l <<<"$others") files of a release, summed and named, the source unpacking into the tree"
+echo "$dist: the $(wc -l <<<"$others") files of a release, summed, named, each package with the sample, the source unpacking into the tree"
