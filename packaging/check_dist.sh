@@ -31,6 +31,9 @@ declare -A sample_in=(
   ["bbneat_${debian_version}_amd64.deb"]=deb
   ["bbneat_${debian_version}_arm64.deb"]=deb
   ["bbneat_${debian_version}_armhf.deb"]=deb
+  ["bbneat-$version-linux-x86_64.tar.gz"]=tarball
+  ["bbneat-$version-linux-arm64.tar.gz"]=tarball
+  ["bbneat-$version-linux-armhf.tar.gz"]=tarball
   ["bbneat-$version-win64.zip"]="bbneat-$version-win64/sample/HISTORY.DAT"
   ["bbneat-$version-win32.zip"]="bbneat-$version-win32/sample/HISTORY.DAT"
   ["BBNEAT$major$minor.ZIP"]=SAMPLE/HISTORY.DAT
@@ -73,6 +76,7 @@ for package in "${!sample_in[@]}"; do
   [[ -f $package ]] || continue
   case ${sample_in[$package]} in
     deb) dpkg-deb --fsys-tarfile "$package" | tar -xO ./usr/share/doc/bbneat/examples/sample/history.dat ;;
+    tarball) tar -xzOf "$package" "${package%.tar.gz}/share/doc/bbneat/examples/sample/history.dat" ;;
     *) unzip -p "$package" "${sample_in[$package]}" ;;
   esac >"$scratch/sample" 2>"$scratch/sample.err" || true
   cmp -s "$scratch/sample" "$sample" ||

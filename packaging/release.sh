@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # A release: the program for every system configured, built with warnings
-# as errors, tested and packed, each package checked as CI checks it; the
-# upstream tarball made from the source tree, the Debian source package
-# built from it and debian/, linted, and the Linux packages built from it
-# as Debian builds them (tested natively, cross-built for ARM with
-# dpkg-buildpackage -a), each checked against the program of its system's
-# build; then the checked packages, the source packages, SHA256SUMS and
-# RELEASE.TXT put in
+# as errors, tested and packed, each package checked as CI checks it; a
+# tarball of the static Linux program for each architecture; the upstream
+# tarball made from the source tree, the Debian source package built from
+# it and debian/, linted, and the Linux packages built from it as Debian
+# builds them (tested natively, cross-built for ARM with dpkg-buildpackage
+# -a), each checked against the program of its system's build; then the
+# checked packages, the source packages, SHA256SUMS and RELEASE.TXT put in
 # DIST_DIR. Every upstream file is made with SOURCE_DATE_EPOCH, the time of
 # the latest release in NEWS, and the Debian ones with that of
 # debian/changelog's latest entry, as dpkg-buildpackage sets it; modes,
@@ -122,11 +122,21 @@ for preset in windows windows-x86 linux-arm64 linux-armhf dos; do
   esac
 done
 
+# For Linux systems without dpkg: each architecture's static program as
+# `cmake --install --strip` puts it under a prefix, in a tarball.
 declare -A linux_system=(
   [amd64]="Linux on an x86-64 PC"
   [arm64]="Linux on 64-bit ARM: a Raspberry Pi 3 or later with a 64-bit system"
   [armhf]="Linux on 32-bit ARMv7: a Raspberry Pi 2 or later with a 32-bit system"
 )
+place=50
+for architecture in "$native" $(printf '%s\n' "${!program_build[@]}" | grep -vx "$native" | LC_ALL=C sort); do
+  step "Linux tarball for $architecture"
+  tarball=$(packaging/linux_tarball.sh "${program_build[$architecture]}" "${program_build[$architecture]}")
+  packaging/check_tarball.sh "$tarball" "${program_build[$architecture]}" "$reference"
+  release_file $((place++)) "$tarball" \
+    "${linux_system[$architecture]:-Linux on $architecture}, without dpkg: the static program"
+done
 
 # The upstream tarball, from the files git tracks (as they are in the work
 # tree), or from the whole tree less what builds leave where there is no
@@ -222,6 +232,8 @@ done
   done
   echo
   echo "A .deb installs with: sudo apt install ./FILE. Each .zip holds a README.TXT."
+  echo "A Linux .tar.gz unpacks into a folder of its name: bin/bbneat, the manual"
+  echo "page, the README and the sample history under share/; see the README."
   echo
   echo "Each file's SHA-256 checksum is in SHA256SUMS. To check a download:"
   echo "  Linux:   sha256sum -c --ignore-missing SHA256SUMS"
