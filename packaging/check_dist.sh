@@ -91,7 +91,7 @@ if [[ -f $orig ]]; then
   tar -tJf "$orig" >"$scratch/orig.names"
   grep -v "^bbneat-$version/" "$scratch/orig.names" && fail "$orig has members outside bbneat-$version/ (above)"
   grep "^bbneat-$version/debian/" "$scratch/orig.names" && fail "$orig holds debian/ (above)"
-  LC_ALL=C sort -c "$scratch/orig.names" || fail "$orig's members are not in the order of their names"
+  sed 's|/$||' "$scratch/orig.names" | LC_ALL=C sort -c || fail "$orig's members are not in the order of their names"
   awk '$2 != "0/0" || ($1 != "drwxr-xr-x" && $1 != "-rwxr-xr-x" && $1 != "-rw-r--r--") ||
        ($1 ~ /^d/) != ($6 ~ /\/$/)' "$scratch/orig.listing" >"$scratch/orig.odd"
   [[ ! -s $scratch/orig.odd ]] || fail "$orig has members not owned by 0/0 or of other modes than 755 and 644:"$'\n'"$(cat "$scratch/orig.odd")"
@@ -106,7 +106,9 @@ if [[ -f $dsc ]]; then
   if ! (cd "$scratch" && dpkg-source -x --no-copy "$dist/$dsc" unpacked >"$scratch/unpack.log" 2>&1); then
     fail "dpkg-source -x $dsc failed: $(cat "$scratch/unpack.log")"
   elif git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    (cd "$scratch/unpacked" && find . -type f -printf '%P\n' | LC_ALL=C sort) >"$scratch/unpacked.files"
+    # (.pc/ is quilt's record of the patches applied, none.)
+    (cd "$scratch/unpacked" && find . -path ./.pc -prune -o -type f -printf '%P\n' | LC_ALL=C sort) \
+      >"$scratch/unpacked.files"
     git -C "$source_dir" ls-files -s | while read -r mode _ _ file; do
       [[ -e $source_dir/$file ]] && printf '%s %s\n' "$mode" "$file"
     done | LC_ALL=C sort -k2 >"$scratch/tracked"

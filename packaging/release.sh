@@ -129,13 +129,17 @@ declare -A linux_system=(
   [arm64]="Linux on 64-bit ARM: a Raspberry Pi 3 or later with a 64-bit system"
   [armhf]="Linux on 32-bit ARMv7: a Raspberry Pi 2 or later with a 32-bit system"
 )
-place=50
+declare -A linux_without_dpkg=(
+  [amd64]="Linux on an x86-64 PC, without dpkg: the static program"
+  [arm64]="Linux on 64-bit ARM, without dpkg: the static program"
+  [armhf]="Linux on 32-bit ARMv7, without dpkg: the static program"
+)
+place=15
 for architecture in "$native" $(printf '%s\n' "${!program_build[@]}" | grep -vx "$native" | LC_ALL=C sort); do
   step "Linux tarball for $architecture"
   tarball=$(packaging/linux_tarball.sh "${program_build[$architecture]}" "${program_build[$architecture]}")
   packaging/check_tarball.sh "$tarball" "${program_build[$architecture]}" "$reference"
-  release_file $((place++)) "$tarball" \
-    "${linux_system[$architecture]:-Linux on $architecture}, without dpkg: the static program"
+  release_file $((place++)) "$tarball" "${linux_without_dpkg[$architecture]:-Linux on $architecture}"
 done
 
 # The upstream tarball, from the files git tracks (as they are in the work
