@@ -1,6 +1,6 @@
 #!/bin/sh
 # Reads the latest release in NEWS, whose first line is its heading
-# ("bbneat 1.3.0 (2026-12-31)"). --epoch prints its time, the start (00:00
+# ("bbneat 1.3.0 (2026-12-30)"). --epoch prints its time, the start (00:00
 # UTC) of the day the heading names, in seconds since 1970: the
 # SOURCE_DATE_EPOCH that every upstream file of a release carries, so that
 # two makings of one version give the same bytes. --version prints its

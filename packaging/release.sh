@@ -9,7 +9,7 @@
 # checked packages, the source packages, SHA256SUMS and RELEASE.TXT put in
 # DIST_DIR. Every upstream file is made with SOURCE_DATE_EPOCH, the time of
 # the latest release in NEWS, and the Debian ones with that of
-# debian/changelog's latest entry, as dpkg-buildpackage sets it; modes,
+# debian/changelog's latest entry, as Debian's builders set it; modes,
 # owners and order are fixed, so that two releases of one commit give the
 # same SHA256SUMS whatever the umask, time zone, locale and folder. Run by
 # `cmake --workflow --preset release`.
@@ -55,6 +55,11 @@ debian_version=$(dpkg-parsechangelog -l debian/changelog -S Version)
   die "debian/changelog's latest entry is $debian_version, not a Debian revision of $version"
 SOURCE_DATE_EPOCH=$(packaging/news.sh --epoch NEWS)
 export SOURCE_DATE_EPOCH
+debian_epoch=$(dpkg-parsechangelog -l debian/changelog -S Timestamp)
+# dpkg-deb gives a package's files no later time than SOURCE_DATE_EPOCH,
+# but keeps the build's times where they are earlier.
+(($(date +%s) >= debian_epoch)) ||
+  die "this machine's clock is before debian/changelog's latest entry: the .debs would carry the build's times"
 
 # cpack_package DIR CPACK_ARGS...: packs (cpack run in DIR), failing on any
 # warning cpack prints, and sets package to the one file cpack reports it
@@ -189,7 +194,9 @@ release_file 42 "$debian_build/stage/bbneat_$debian_version.debian.tar.xz" \
   "Debian source package, with the .dsc and the .orig.tar.xz"
 
 # The Linux packages from the source package as Debian builds them, each
-# with the time of debian/changelog's latest entry: this machine's with its
+# with the time of debian/changelog's latest entry (which dpkg-deb gives
+# every file newer than it; this dpkg-buildpackage does not set it
+# itself): this machine's with its
 # tests (unless DEB_BUILD_OPTIONS says nocheck), the others cross-built
 # (dpkg-buildpackage -a), their tests built but not run, their dependencies
 # taken from that architecture's libraries.
@@ -213,7 +220,7 @@ for architecture in "$native" $(printf '%s\n' "${!program_build[@]}" | grep -vx 
     build_package=(env "CC=$triplet-gcc" "CXX=$triplet-g++" dpkg-buildpackage -a "$architecture")
   fi
   (cd "$debian_build/bbneat-$version" &&
-    env -u SOURCE_DATE_EPOCH DEB_BUILD_OPTIONS="${options# }" "${build_package[@]}" -us -uc -b)
+    SOURCE_DATE_EPOCH=$debian_epoch DEB_BUILD_OPTIONS="${options# }" "${build_package[@]}" -us -uc -b)
   deb=$debian_build/bbneat_${debian_version}_$architecture.deb
   packaging/check_deb.sh --deb "$deb" "${program_build[$architecture]}" "$reference"
   release_file $((place++)) "$deb" "${linux_system[$architecture]:-Linux on $architecture}"
