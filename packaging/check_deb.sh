@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Checks a Debian package that dpkg-buildpackage made from debian/: its
-# metadata, its file list, its copyright and changelog, what lintian finds,
-# that its program is linked with the shared C library and depends on the
-# package that holds it, that it installs into a scratch root, that the
+# metadata, its file list, its copyright and changelogs, the sample
+# history, what lintian finds, that its program is linked with the shared
+# C library and depends on exactly what dpkg-shlibdeps finds for it (from
+# the libraries of its architecture, installed here as a foreign one for
+# another architecture), that it installs into a scratch root, that the
 # installed program runs there and writes the same screen as the program of
 # BUILD_DIR, a build of the same version for the same architecture, and
 # that the source package's autopkgtests pass against what was installed. A
@@ -44,6 +46,9 @@ expect_field() {
 
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 version=$(cached CMAKE_PROJECT_VERSION)
+debian_version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
+[[ ${debian_version%-*} == "$version" ]] ||
+  { echo "debian/changelog's $debian_version is not a revision of the build's version $version" >&2; exit 1; }
 # How the programs of this build run here: nothing before them when native;
 # for another architecture, its emulator.
 IFS=';' read -r -a emulator <<<"$(cached BBNEAT_PROGRAM_EMULATOR)"
@@ -58,11 +63,12 @@ case $(sed -n 's/^ *Machine: *//p' <<<"$header") in
   *) architecture=unknown ;;
 esac
 expect_field Package bbneat
-expect_field Version "$version"
+expect_field Version "$debian_version"
 expect_field Architecture "$architecture"
+expect_field Multi-Arch foreign
 expect_field Section utils
 expect_field Priority optional
-[[ $(basename "$deb") == "bbneat_${version}_$architecture.deb" ]] ||
+[[ $(basename "$deb") == "bbneat_${debian_version}_$architecture.deb" ]] ||
   fail "file name $(basename "$deb") is not Debian's package_version_arch.deb"
 [[ $(dpkg-deb -f "$deb" Maintainer) == *"<"*"@"*">" ]] || fail "no maintainer address"
 description=$(dpkg-deb -f "$deb" Description)
@@ -72,24 +78,28 @@ description=$(dpkg-deb -f "$deb" Description)
 awk 'length > 80 { exit 1 }' <<<"$description" || fail "a description line is over 80 columns"
 
 # Linked as Debian links its programs, with the shared C library, so that
-# its updates reach bbneat; the dependencies as dpkg-shlibdeps finds them in
-# the binary.
+# its updates reach bbneat; the dependencies exactly those dpkg-shlibdeps
+# finds for the binary among the libraries of its architecture.
 dpkg-deb -x "$deb" "$scratch/unpacked"
 binary="$scratch/unpacked/usr/bin/bbneat"
 needed=$(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -qx 'libc\.so\.[0-9]*' <<<"$needed" || fail "the program is not linked with the shared C library"
-[[ $depends =~ (^|, )libc6\ \(\>=\ [0-9] ]] || fail "Depends is '$depends', without libc6 (>= version)"
 [[ -z $(dpkg-deb -f "$deb" Built-Using) ]] || fail "Built-Using names '$(dpkg-deb -f "$deb" Built-Using)'"
-if [[ -n $needed ]]; then
-  for library in $needed; do
-    case $library in
-      libc.so.*|libm.so.*) [[ $depends == *libc6* ]] || fail "needs $library but Depends is '$depends'" ;;
-      libstdc++.so.*) [[ $depends == *libstdc++6* ]] || fail "needs $library but Depends is '$depends'" ;;
-      libgcc_s.so.*) [[ $depends == *libgcc-s1* ]] || fail "needs $library but Depends is '$depends'" ;;
-    esac
-  done
+mkdir -p "$scratch/shlibdeps/debian"
+cp "$source_dir/debian/control" "$scratch/shlibdeps/debian/"
+dpkg-deb -R "$deb" "$scratch/shlibdeps/debian/bbneat"
+if found=$(cd "$scratch/shlibdeps" &&
+    DEB_HOST_ARCH=$architecture dpkg-shlibdeps -O -edebian/bbneat/usr/bin/bbneat 2>"$scratch/shlibdeps.err"); then
+  # Its warnings are those of the package's own build (on armhf, of the
+  # C++ ABI's __aeabi_atexit): shown, not counted.
+  [[ ! -s $scratch/shlibdeps.err ]] || cat "$scratch/shlibdeps.err"
+  [[ $depends == "${found#shlibs:Depends=}" ]] ||
+    fail "Depends is '$depends', where dpkg-shlibdeps finds '${found#shlibs:Depends=}'"
+else
+  fail "dpkg-shlibdeps cannot tell the dependencies (is libc6:$architecture installed?): $(cat "$scratch/shlibdeps.err")"
 fi
+[[ $depends =~ (^|, )libc6\ \(\>=\ [0-9] ]] || fail "Depends is '$depends', without libc6 (>= version)"
 if [[ $(file "$binary") == *"not stripped"* ]]; then fail "the packaged binary is not stripped"; fi
 # The packaged program of another architecture runs through that
 # architecture's loader and libraries, those the cross compiler came with
@@ -112,11 +122,14 @@ fi
 
 listing=$(dpkg-deb -c "$deb")
 files=$(awk '$1 !~ /^d/ { print $6 }' <<<"$listing" | sort)
-# The README compressed, as Debian's policy has documents of its size; and
-# the lintian overrides that debian/ installs.
+# The README compressed, as Debian's policy has documents of its size; the
+# upstream and the Debian changelog; the sample history beside the
+# examples, as it is (not compressed); and the lintian overrides that
+# debian/ installs.
 expected_files=(./usr/bin/bbneat ./usr/share/doc/bbneat/README.md.gz
-  ./usr/share/doc/bbneat/changelog.gz ./usr/share/doc/bbneat/copyright
-  ./usr/share/doc/bbneat/examples/{bbneat-event,bbneat.service,bbneat.timer,crontab}
+  ./usr/share/doc/bbneat/changelog.gz ./usr/share/doc/bbneat/changelog.Debian.gz
+  ./usr/share/doc/bbneat/copyright
+  ./usr/share/doc/bbneat/examples/{bbneat-event,bbneat.service,bbneat.timer,crontab,sample/history.dat}
   ./usr/share/lintian/overrides/bbneat ./usr/share/man/man1/bbneat.1.gz)
 [[ $files == "$(printf '%s\n' "${expected_files[@]}" | sort)" ]] || fail "files are:"$'\n'"$files"
 grep -q '^-rwxr-xr-x root/root .* ./usr/bin/bbneat$' <<<"$listing" ||
@@ -133,6 +146,8 @@ for example in bbneat-event bbneat.service bbneat.timer crontab; do
   cmp -s "$doc/examples/$example" "$source_dir/examples/$example" ||
     fail "the installed examples/$example is not the source's"
 done
+cmp -s "$doc/examples/sample/history.dat" "$sample/history.dat" ||
+  fail "examples/sample/history.dat is not the project's sample history"
 gzip -t "$scratch/unpacked/usr/share/man/man1/bbneat.1.gz" || fail "the manual page is not valid gzip"
 grep -q "^\.TH BBNEAT 1 .*\"bbneat $version\"" <<<"$(zcat "$scratch/unpacked/usr/share/man/man1/bbneat.1.gz")" ||
   fail "the manual page does not name version $version"
@@ -142,13 +157,17 @@ grep -q "^\.TH BBNEAT 1 .*\"bbneat $version\"" <<<"$(zcat "$scratch/unpacked/usr
 "$source_dir/packaging/check_copyright.sh" "$scratch/unpacked/usr/share/doc/bbneat/copyright" \
   "$source_dir/LICENSE" >/dev/null || fail "the copyright file is not the licence (above)"
 
-# The changelog: Debian's format, compressed, its latest entry this version.
-changelog="$scratch/unpacked/usr/share/doc/bbneat/changelog.gz"
-gzip -t "$changelog" || fail "changelog.gz is not valid gzip"
-zcat "$changelog" >"$scratch/changelog"
-cmp -s "$scratch/changelog" "$source_dir/debian/changelog" || fail "changelog.gz is not the project's changelog"
-[[ $(dpkg-parsechangelog -l "$scratch/changelog" -S Version) == "$version" ]] ||
-  fail "the changelog's latest entry is not version $version"
+# The changelogs, compressed: the upstream one the project's NEWS, and
+# Debian's own, whose latest entry is this package's version.
+for changelog in changelog changelog.Debian; do
+  gzip -t "$doc/$changelog.gz" || fail "$changelog.gz is not valid gzip"
+done
+cmp -s <(zcat "$doc/changelog.gz") "$source_dir/NEWS" || fail "changelog.gz is not the project's NEWS"
+zcat "$doc/changelog.Debian.gz" >"$scratch/changelog.Debian"
+cmp -s "$scratch/changelog.Debian" "$source_dir/debian/changelog" ||
+  fail "changelog.Debian.gz is not debian/changelog"
+[[ $(dpkg-parsechangelog -l "$scratch/changelog.Debian" -S Version) == "$debian_version" ]] ||
+  fail "the Debian changelog's latest entry is not version $debian_version"
 
 # What Debian's own checker finds: no error and no warning.
 if command -v lintian >/dev/null; then

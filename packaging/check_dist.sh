@@ -1,25 +1,52 @@
 #!/usr/bin/env bash
-# Checks a release directory as a sysop downloads from it: SHA256SUMS holds
-# the checksum of every other file there, right, and of nothing else; and
+# Checks a release directory as a sysop downloads from it: it holds the
+# files of a release of VERSION and nothing else; SHA256SUMS holds the
+# checksum of every other file there, right, and of nothing else;
 # RELEASE.TXT, plain text with CR LF line ends within 80 columns, names the
-# version, each file on a line of its own, and holds the changelog's entry
-# for the version.
+# version, each file on a line of its own, and holds the latest release's
+# notes from NEWS; every package holds the project's sample history; the
+# upstream tarball's members are in one folder, without debian/, owned by
+# root with fixed modes and the release's time, in the order of their
+# names; and the Debian source package (3.0 (quilt)) unpacks with
+# dpkg-source -x into the tree the release was made from: the files git
+# tracks in SOURCE_DIR, byte for byte, executable where git has them so.
 #
-#   packaging/check_dist.sh DIST_DIR VERSION CHANGELOG
+#   packaging/check_dist.sh DIST_DIR VERSION SOURCE_DIR
 set -euo pipefail
-usage="usage: check_dist.sh DIST_DIR VERSION CHANGELOG"
+usage="usage: check_dist.sh DIST_DIR VERSION SOURCE_DIR"
 dist=$(cd "${1:?$usage}" && pwd)
 version=${2:?$usage}
-changelog=$(realpath "${3:?$usage}")
+source_dir=$(cd "${3:?$usage}" && pwd)
+news=$source_dir/NEWS
+debian_version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
+sample=$source_dir/sample/data/history.dat
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 cd "$dist"
 
-others=$(find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%P\n' | sort)
-[[ -n $others ]] || fail "$dist holds nothing but SHA256SUMS"
+IFS=. read -r major minor _ <<<"$version"
+declare -A sample_in=(
+  ["bbneat_${debian_version}_amd64.deb"]=deb
+  ["bbneat_${debian_version}_arm64.deb"]=deb
+  ["bbneat_${debian_version}_armhf.deb"]=deb
+  ["bbneat-$version-linux-x86_64.tar.gz"]=tarball
+  ["bbneat-$version-linux-arm64.tar.gz"]=tarball
+  ["bbneat-$version-linux-armhf.tar.gz"]=tarball
+  ["bbneat-$version-win64.zip"]="bbneat-$version-win64/sample/HISTORY.DAT"
+  ["bbneat-$version-win32.zip"]="bbneat-$version-win32/sample/HISTORY.DAT"
+  ["BBNEAT$major$minor.ZIP"]=SAMPLE/HISTORY.DAT
+)
+orig=bbneat_$version.orig.tar.xz
+dsc=bbneat_$debian_version.dsc
+expected=$(printf '%s\n' "${!sample_in[@]}" "$orig" "$dsc" "bbneat_$debian_version.debian.tar.xz" \
+  RELEASE.TXT | LC_ALL=C sort)
+others=$(find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort)
+[[ $others == "$expected" ]] || fail "$dist holds"$'\n'"$others"$'\n'"where a release holds"$'\n'"$expected"
 if [[ -f SHA256SUMS ]]; then
   sha256sum -c --strict --quiet SHA256SUMS || fail "a checksum in SHA256SUMS is wrong (above)"
-  summed=$(sed -E 's/^[0-9a-f]{64} [ *]//' SHA256SUMS | sort)
+  summed=$(sed -E 's/^[0-9a-f]{64} [ *]//' SHA256SUMS | LC_ALL=C sort)
   [[ $summed == "$others" ]] ||
     fail "SHA256SUMS covers"$'\n'"$summed"$'\n'"where $dist holds"$'\n'"$others"
 else
@@ -36,16 +63,71 @@ if [[ -f $notes ]]; then
     [[ $file == "$notes" ]] && continue
     grep -qxF "  $file"$'\r' "$notes" || fail "$notes does not name $file on a line of its own"
   done <<<"$others"
-  entry=$(sed -n '1,/^ -- /p' "$changelog")
-  [[ $(dpkg-parsechangelog -l "$changelog" -S Version) == "$version" ]] ||
-    fail "the changelog's latest entry is not version $version"
-  [[ $(tr -d '\r' <"$notes") == *"$entry"* ]] || fail "$notes does not hold the changelog's entry for $version"
+  [[ $("$source_dir/packaging/news.sh" --version "$news") == "$version" ]] ||
+    fail "NEWS's latest release is not version $version"
+  entry=$("$source_dir/packaging/news.sh" --entry "$news")
+  [[ $(tr -d '\r' <"$notes") == *"$entry"* ]] || fail "$notes does not hold NEWS's notes for $version"
 else
   fail "no $notes"
+fi
+
+# The sample history, in every package where its guide says it is.
+for package in "${!sample_in[@]}"; do
+  [[ -f $package ]] || continue
+  case ${sample_in[$package]} in
+    deb) dpkg-deb --fsys-tarfile "$package" | tar -xO ./usr/share/doc/bbneat/examples/sample/history.dat ;;
+    tarball) tar -xzOf "$package" "${package%.tar.gz}/share/doc/bbneat/examples/sample/history.dat" ;;
+    *) unzip -p "$package" "${sample_in[$package]}" ;;
+  esac >"$scratch/sample" 2>"$scratch/sample.err" || true
+  cmp -s "$scratch/sample" "$sample" ||
+    fail "$package does not hold the sample history: $(cat "$scratch/sample.err")"
+done
+
+# The upstream tarball: the source tree in bbneat-VERSION/, Debian's
+# packaging left out, as the same bytes from any checkout.
+if [[ -f $orig ]]; then
+  epoch=$("$source_dir/packaging/news.sh" --epoch "$news")
+  tar -tvJf "$orig" --numeric-owner --full-time >"$scratch/orig.listing"
+  tar -tJf "$orig" >"$scratch/orig.names"
+  grep -v "^bbneat-$version/" "$scratch/orig.names" && fail "$orig has members outside bbneat-$version/ (above)"
+  grep "^bbneat-$version/debian/" "$scratch/orig.names" && fail "$orig holds debian/ (above)"
+  sed 's|/$||' "$scratch/orig.names" | LC_ALL=C sort -c || fail "$orig's members are not in the order of their names"
+  awk '$2 != "0/0" || ($1 != "drwxr-xr-x" && $1 != "-rwxr-xr-x" && $1 != "-rw-r--r--") ||
+       ($1 ~ /^d/) != ($6 ~ /\/$/)' "$scratch/orig.listing" >"$scratch/orig.odd"
+  [[ ! -s $scratch/orig.odd ]] || fail "$orig has members not owned by 0/0 or of other modes than 755 and 644:"$'\n'"$(cat "$scratch/orig.odd")"
+  times=$(awk '{ print $4 " " $5 }' "$scratch/orig.listing" | sort -u)
+  [[ $times == "$(TZ=UTC date -d "@$epoch" '+%F %T')" ]] ||
+    fail "$orig's members carry the times"$'\n'"$times"$'\n'"rather than NEWS's $(TZ=UTC date -d "@$epoch" '+%F %T')"
+fi
+# The Debian source package unpacks into the tree the release was made from.
+if [[ -f $dsc ]]; then
+  [[ $(sed -n 's/^Format: //p' "$dsc") == "3.0 (quilt)" ]] || fail "$dsc is not of the format 3.0 (quilt)"
+  grep -qF " $orig" "$dsc" || fail "$dsc does not name $orig"
+  if ! (cd "$scratch" && dpkg-source -x --no-copy "$dist/$dsc" unpacked >"$scratch/unpack.log" 2>&1); then
+    fail "dpkg-source -x $dsc failed: $(cat "$scratch/unpack.log")"
+  elif git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    # (.pc/ is quilt's record of the patches applied, none.)
+    (cd "$scratch/unpacked" && find . -path ./.pc -prune -o -type f -printf '%P\n' | LC_ALL=C sort) \
+      >"$scratch/unpacked.files"
+    git -C "$source_dir" ls-files -s | while read -r mode _ _ file; do
+      [[ -e $source_dir/$file ]] && printf '%s %s\n' "$mode" "$file"
+    done | LC_ALL=C sort -k2 >"$scratch/tracked"
+    cut -d' ' -f2- "$scratch/tracked" | diff "$scratch/unpacked.files" - >"$scratch/files.diff" ||
+      fail "$dsc unpacks into other files than git tracks (< unpacked, > tracked):"$'\n'"$(cat "$scratch/files.diff")"
+    while read -r mode file; do
+      [[ -f $scratch/unpacked/$file ]] || continue
+      cmp -s "$scratch/unpacked/$file" "$source_dir/$file" || fail "$dsc unpacks $file other than the tree has it"
+      unpacked_mode=100644
+      [[ -x $scratch/unpacked/$file ]] && unpacked_mode=100755
+      [[ $unpacked_mode == "$mode" ]] || fail "$dsc unpacks $file as mode $unpacked_mode, git has $mode"
+    done <"$scratch/tracked"
+  else
+    echo "SKIPPED: the unpacked source against the tree: $source_dir is not a git work tree"
+  fi
 fi
 
 if ((failures)); then
   echo "$dist: $failures check(s) failed" >&2
   exit 1
 fi
-echo "$dist: SHA256SUMS and $notes cover its $(wc -l <<<"$others") files"
+echo "$dist: the $(wc -l <<<"$others") files of a release, summed, named, each package with the sample, the source unpacking into the tree"

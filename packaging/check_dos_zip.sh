@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the DOS .zip that `cpack --preset dos` made in the DOS build
-# directory, under its 8.3 name (BBNEAT12.ZIP for 1.2.0): BBNEAT.COM,
+# directory, under its 8.3 name (BBNEAT13.ZIP for 1.3.0): BBNEAT.COM,
 # README.TXT, FILE_ID.DIZ, LICENSE.TXT and BBEVENT.BAT at its top (where
-# board software looks for the description), texts as DOS shows them (code
+# board software looks for the description) and the sample history in
+# SAMPLE\HISTORY.DAT, texts as DOS shows them (code
 # page 437, CR LF, README.TXT and BBEVENT.BAT within 80 columns, FILE_ID.DIZ
 # within 10 lines of 45 characters), and the BBNEAT.COM taken out of it run
 # under DOSBox, writing the same screen as the Linux program given as the
@@ -28,9 +29,12 @@ failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 files=$(unzip -Z1 "$zip" | sort)
-[[ $files == $'BBEVENT.BAT\nBBNEAT.COM\nFILE_ID.DIZ\nLICENSE.TXT\nREADME.TXT' ]] || fail "files are:"$'\n'"$files"
+[[ $files == $'BBEVENT.BAT\nBBNEAT.COM\nFILE_ID.DIZ\nLICENSE.TXT\nREADME.TXT\nSAMPLE/HISTORY.DAT' ]] ||
+  fail "files are:"$'\n'"$files"
 unzip -q "$zip" -d "$scratch/unpacked"
 cmp -s "$scratch/unpacked/BBNEAT.COM" "$build/bbneat.com" || fail "BBNEAT.COM is not the built bbneat.com"
+cmp -s "$scratch/unpacked/SAMPLE/HISTORY.DAT" "$source_dir/sample/data/history.dat" ||
+  fail "SAMPLE/HISTORY.DAT is not the project's sample history"
 (($(wc -c <"$scratch/unpacked/BBNEAT.COM") <= 24576)) || fail "BBNEAT.COM is over 24 KB"
 
 # A DOS text: printable code page 437 bytes (no control byte, no DEL, no
@@ -72,7 +76,7 @@ done < <(grep -v '^REM' "$source_dir/examples/BBEVENT.BAT")
 mkdir -p "$scratch/dos/DATA" "$scratch/dos/RG/DATA" "$scratch/dos/RG/MISC" "$scratch/linux"
 cp "$scratch/unpacked/BBNEAT.COM" "$scratch/dos/"
 cp "$scratch/unpacked/BBNEAT.COM" "$scratch/unpacked/BBEVENT.BAT" "$scratch/dos/RG/"
-cp "$source_dir/sample/data/history.dat" "$scratch/dos/DATA/"
+cp "$scratch/unpacked/SAMPLE/HISTORY.DAT" "$scratch/dos/DATA/"
 cp "$source_dir/sample/data/history.dat" "$scratch/dos/RG/DATA/"
 cp "$source_dir/sample/data/history.dat" "$scratch/linux/"
 printf '%s\r\n' 'CD \DATA' 'C:\BBNEAT.COM C:\NEAT.ANS > C:\BANNER.TXT' 'SET PATH=C:\RG;Z:\' \

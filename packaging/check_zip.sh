@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Checks the Windows .zip that CPack made in a Windows build directory, 32-
 # or 64-bit: it holds bbneat.exe for that width, its plain-text guide, the
-# event batch and the licence in one folder, the text files with CR LF line
-# ends and the guide within 80 columns, and the bbneat.exe taken out of it
-# runs (under the build's Wine here) and writes the same screen as the Linux
-# program given as the reference.
+# event batch, the licence and the sample history (sample\HISTORY.DAT) in
+# one folder, the text files with CR LF line
+# ends and the guide within 80 columns, and the bbneat.exe taken out of it,
+# run as README.TXT says a sysop tries it first (the zip's sample copied
+# into an empty folder, under the build's Wine here), writes the same
+# screen as the Linux program given as the reference.
 #
 #   packaging/check_zip.sh WINDOWS_BUILD_DIR LINUX_BBNEAT
 set -euo pipefail
@@ -33,7 +35,7 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 folder="bbneat-$version-$width"
 files=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
 expected_files=$(printf '%s\n' "$folder/LICENSE.txt" "$folder/README.TXT" "$folder/bbneat-event.bat" \
-  "$folder/bbneat.exe" | sort)
+  "$folder/bbneat.exe" "$folder/sample/HISTORY.DAT" | sort)
 [[ $files == "$expected_files" ]] || fail "files are:"$'\n'"$files"
 
 unzip -q "$zip" -d "$scratch/unpacked"
@@ -57,10 +59,11 @@ cmp "$scratch/unpacked/$folder/LICENSE.txt" <(sed 's/$/\r/' "$source_dir/LICENSE
 # The kind is a pattern, matched unquoted.
 [[ $(file "$exe") == *$kind* ]] || fail "bbneat.exe is: $(file -b "$exe"), not $kind"
 
-for run in windows linux; do
-  mkdir "$scratch/$run"
-  cp "$source_dir/sample/data/history.dat" "$scratch/$run/"
-done
+cmp -s "$scratch/unpacked/$folder/sample/HISTORY.DAT" "$source_dir/sample/data/history.dat" ||
+  fail "sample/HISTORY.DAT is not the project's sample history"
+mkdir "$scratch/windows" "$scratch/linux"
+cp "$scratch/unpacked/$folder/sample/HISTORY.DAT" "$scratch/windows/"
+cp "$source_dir/sample/data/history.dat" "$scratch/linux/"
 windows_out=$(cd "$scratch/windows" && "${wine[@]}" "$exe" neat.ans </dev/null)
 (cd "$scratch/linux" && "$reference" neat.ans </dev/null >/dev/null)
 grep -q 'Done\.\.\.' <<<"$windows_out" || fail "bbneat.exe printed: $windows_out"

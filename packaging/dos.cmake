@@ -1,8 +1,9 @@
-# The DOS release, an 8.3 name made from the version (BBNEAT12.ZIP for
-# 1.2.0), as a board's file area carries it: BBNEAT.COM, README.TXT,
+# The DOS release, an 8.3 name made from the version (BBNEAT13.ZIP for
+# 1.3.0), as a board's file area carries it: BBNEAT.COM, README.TXT,
 # FILE_ID.DIZ, LICENSE.TXT and BBEVENT.BAT side by side at the top of the
 # archive (where board software looks for the description), the texts in
-# code page 437 with CR LF line ends. `cpack --preset dos` makes it from the
+# code page 437 with CR LF line ends, and the sample history to try it on
+# in SAMPLE\HISTORY.DAT. `cpack --preset dos` makes it from the
 # files staged here, with a CPack configuration of its own, apart from the
 # Debian package of the same build directory.
 if(PROJECT_VERSION_MAJOR GREATER 9 OR PROJECT_VERSION_MINOR GREATER 9)
@@ -35,6 +36,13 @@ bbneat_stage_dos_text(${PROJECT_SOURCE_DIR}/packaging/dos/README.TXT README.TXT)
 bbneat_stage_dos_text(${PROJECT_SOURCE_DIR}/packaging/dos/FILE_ID.DIZ FILE_ID.DIZ)
 bbneat_stage_dos_text(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.TXT)
 bbneat_stage_dos_text(${PROJECT_SOURCE_DIR}/examples/BBEVENT.BAT BBEVENT.BAT)
+add_custom_command(OUTPUT ${BBNEAT_DOS_STAGE}/SAMPLE/HISTORY.DAT
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${BBNEAT_DOS_STAGE}/SAMPLE
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/sample/data/history.dat
+          ${BBNEAT_DOS_STAGE}/SAMPLE/HISTORY.DAT
+  DEPENDS ${PROJECT_SOURCE_DIR}/sample/data/history.dat
+  VERBATIM)
+list(APPEND staged ${BBNEAT_DOS_STAGE}/SAMPLE/HISTORY.DAT)
 add_custom_target(bbneat_dos_package_files ALL DEPENDS ${staged})
 
 # The names cpack must find staged, else it stops: run before the build, it

@@ -10,7 +10,7 @@ configure_file(${PROJECT_SOURCE_DIR}/doc/bbneat.1.in ${BBNEAT_MANUAL} @ONLY)
 
 if(WIN32)
   # A Windows sysop unpacks one folder and finds the program beside a plain
-  # text guide, the event batch and the licence, all with the CR LF line
+  # text guide, the event batch, the licence and the sample history, all with the CR LF line
   # ends that Notepad and cmd.exe expect; cmd.exe misreads labels in a batch
   # file without them.
   set(BBNEAT_WINDOWS_README ${PROJECT_BINARY_DIR}/README.TXT)
@@ -29,6 +29,8 @@ if(WIN32)
   install(TARGETS bbneat RUNTIME DESTINATION .)
   install(FILES ${BBNEAT_WINDOWS_README} ${BBNEAT_EVENT_BATCH} ${BBNEAT_WINDOWS_LICENSE}
     DESTINATION .)
+  # The sample history, to try the program on first (README.TXT says how).
+  install(FILES ${PROJECT_SOURCE_DIR}/sample/data/history.dat DESTINATION sample RENAME HISTORY.DAT)
 else()
   install(TARGETS bbneat RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # The installed README goes without the preview picture, which stays in
@@ -47,12 +49,17 @@ else()
     examples/crontab
     DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
-  # The licence in Debian's machine-readable format, the same file that the
-  # Debian source package installs.
-  install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # The sample history, to try the program on before pointing it at a
+  # board (copied into an empty directory and run there).
+  install(FILES ${PROJECT_SOURCE_DIR}/sample/data/history.dat DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/sample)
+
+  # The licence, and the release notes (NEWS) as the upstream changelog.
+  # The Debian package has its own copyright file and installs NEWS itself
+  # (debian/rules); nothing of debian/ is installed here.
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
   set(BBNEAT_CHANGELOG ${PROJECT_BINARY_DIR}/changelog)
-  configure_file(${PROJECT_SOURCE_DIR}/debian/changelog ${BBNEAT_CHANGELOG} COPYONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/NEWS ${BBNEAT_CHANGELOG} COPYONLY)
   find_program(BBNEAT_GZIP gzip)
   if(BBNEAT_GZIP)
     # Installed compressed, as man reads manuals and as Debian's packages

@@ -12,4 +12,4 @@ add_custom_target(release
 enable_testing()
 add_test(NAME Release.ChecksumsAndNotesCoverEveryFile
   COMMAND ${PROJECT_SOURCE_DIR}/packaging/check_dist.sh ${BBNEAT_DIST} ${PROJECT_VERSION}
-          ${PROJECT_SOURCE_DIR}/debian/changelog)
+          ${PROJECT_SOURCE_DIR})

@@ -4,7 +4,7 @@
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   execute_process(
     COMMAND "${CPACK_BBNEAT_SOURCE_DIR}/packaging/reproducible_zip.sh" "${package}"
-            "${CPACK_BBNEAT_SOURCE_DIR}/debian/changelog"
+            "${CPACK_BBNEAT_SOURCE_DIR}/NEWS"
     RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "packaging/reproducible_zip.sh ${package} failed")

@@ -1,6 +1,7 @@
-// Whether a test may fork here: an emulator can be unable to (qemu-user
-// 7.2 on a recent Linux kernel starts no forked guest at all, whose child
-// then spins for ever), and a test that forks would hang rather than fail.
+// Whether a test may fork here: under an emulator the forked child may never
+// run (qemu-user's guest, given another build of its C library than its
+// loader's, spins for ever in the child), and a test that forks would hang
+// rather than fail.
 #pragma once
 
 namespace bbneat::testing {
@@ -9,6 +10,6 @@ namespace bbneat::testing {
 bool ForkWorksHere();
 
 inline constexpr const char* kCannotForkHere =
-    "a forked process does not run here (qemu-user cannot fork its guest on this kernel)";
+    "a forked process does not run here (the emulator's guest hangs in its child)";
 
 }  // namespace bbneat::testing
