@@ -100,7 +100,7 @@ std::uint32_t RoomOnDisk(std::uint16_t handle) {
   // GET DISK FREE SPACE (36h) of the file's drive (the low bits of its
   // word, 0 for A:, where 36h takes 1): AX sectors a cluster, or FFFFh when
   // the drive tells none; BX the free clusters, CX the bytes of a sector.
-  Registers space{.ax = 0x3600, .dx = static_cast<std::uint16_t>((*info.value & 0x3F) + 1)};
+  Registers space{.ax = 0x3600, .dx = static_cast<std::uint16_t>((*info.value & kDriveBits) + 1)};
   IntCall(0x21, space);
   std::uint32_t cluster = std::uint32_t{space.ax} * space.cx;
   if (space.ax == 0xFFFF || cluster == 0) return kNoLimit;

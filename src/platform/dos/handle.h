@@ -81,7 +81,9 @@ inline constexpr std::uint32_t kNoLimit = 0xFFFFFFFFu;
 std::uint32_t RoomOnDisk(std::uint16_t handle);
 
 inline constexpr std::uint16_t kIsDevice = 0x80;
-// For a device only: the low bits of a file's word are its drive.
+// For a file only: the drive it is on, 0 for A:.
+inline constexpr std::uint16_t kDriveBits = 0x3F;
+// For a device only: the same low bits of a file's word are its drive.
 inline constexpr std::uint16_t kIsConsoleInput = 0x01;
 inline constexpr std::uint16_t kIsConsoleOutput = 0x02;
 inline constexpr std::uint16_t kIsNullDevice = 0x04;
