@@ -310,8 +310,11 @@ bool DosFileSystem::Recreate(const OpenFile& file) {
   OpenResult reopened =
       OpenOrCreate(file.name, kWriteDenyNone, true, file.attributes & kHiddenSystemArchive);
   if (reopened.status != OpenStatus::opened) return false;
-  bool moved = static_cast<bool>(ForceDuplicate(Dos(reopened.handle), file.handle));
-  CloseHandle(Dos(reopened.handle));
+  // Under the handle it had: DOS gives the lowest one free, which is that
+  // one unless a lower one is free too.
+  std::uint16_t made = Dos(reopened.handle);
+  bool moved = made == file.handle || static_cast<bool>(ForceDuplicate(made, file.handle));
+  if (made != file.handle) CloseHandle(made);
   DosResult<std::uint32_t> end = SeekHandle(file.handle, 2, 0);
   return moved && end && *end.value == 0;
 }
