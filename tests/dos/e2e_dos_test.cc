@@ -1005,6 +1005,26 @@ std::string Literally(const std::string& text) {
   return pattern;
 }
 
+// Batch lines that note the ERRORLEVEL that the line before them left, in
+// `file` (a DOS path): a line for each of 1 to 6 that it reaches, as
+// LevelsUpTo gives them.
+std::string NotingTheErrorlevel(const std::string& file) {
+  std::string lines;
+  for (int level = 1; level <= 6; ++level) {
+    std::string n = std::to_string(level);
+    lines += "IF ERRORLEVEL " + n + " ECHO ERRORLEVEL " + n + " or more>> " + file + "\r\n";
+  }
+  return lines;
+}
+
+std::string LevelsUpTo(int errorlevel) {
+  std::string levels;
+  for (int level = 1; level <= errorlevel; ++level) {
+    levels += "ERRORLEVEL " + std::to_string(level) + " or more\r\n";
+  }
+  return levels;
+}
+
 // Today's date on this machine, in the order the emulator's shell writes it
 // ("%m-%d-%Y" for FreeCOM's DATE, "%d-%m-%Y" for DOSBox's DIR).
 std::string LocalDate(const char* format) {
@@ -1050,13 +1070,11 @@ TEST_F(DosEndToEndTest, TheEventBatchLogsADatedLineAndWhatBbneatSaidAndEndsWithI
   const std::string yesterday = "yesterday's screen";
   const std::string earlierLog = "what BBNEAT said on earlier nights\r\n";
   const std::string notRun = "BBNEAT did not run or refused to; see above.";
+  const std::string ran = "BBNEAT C:\\RG\\MISC\\NEAT.ANS";
   // The board's batch: the ERRORLEVEL it finds after the CALL, and what is
   // left of the batch's variables in the environment.
   std::string event = "@ECHO OFF\r\nCALL C:\\RG\\BBEVENT.BAT\r\n";
-  for (int level = 1; level <= 6; ++level) {
-    std::string n = std::to_string(level);
-    event += "IF ERRORLEVEL " + n + " ECHO ERRORLEVEL " + n + " or more>> C:\\LEVEL.TXT\r\n";
-  }
+  event += NotingTheErrorlevel("C:\\LEVEL.TXT");
   event += "ECHO [%BBNEAT%%BBDATA%%BBSCREEN%%BBWORK%]> C:\\LEFT.TXT\r\n";
   for (const Night& night : nights) {
     SCOPED_TRACE(night.name);
@@ -1081,11 +1099,8 @@ TEST_F(DosEndToEndTest, TheEventBatchLogsADatedLineAndWhatBbneatSaidAndEndsWithI
     const std::string dayAfter = LocalDate(dosbox ? "%d-%m-%Y" : "%m-%d-%Y");
     ASSERT_EQ(runs.size(), 1u);
 
-    std::string levels;
-    for (int level = 1; level <= night.errorlevel; ++level) {
-      levels += "ERRORLEVEL " + std::to_string(level) + " or more\r\n";
-    }
-    EXPECT_EQ(ReadFileBytes(dos / "LEVEL.TXT"), levels) << "the ERRORLEVEL the batch ended with";
+    EXPECT_EQ(ReadFileBytes(dos / "LEVEL.TXT"), LevelsUpTo(night.errorlevel))
+        << "the ERRORLEVEL the batch ended with";
     EXPECT_EQ(ReadFileBytes(dos / "LEFT.TXT"), "[]\r\n") << "a variable of the batch is left set";
     std::vector<ScreenLine> said = kUsageLines;
     if (!night.program) {
@@ -1097,7 +1112,9 @@ TEST_F(DosEndToEndTest, TheEventBatchLogsADatedLineAndWhatBbneatSaidAndEndsWithI
     }
     // What each run adds: the date (FreeCOM's DATE, fed an empty line, or
     // the listing of the file just written in DOSBox, whose shell has no
-    // DATE; its hours before ten take one digit), then what BBNEAT printed,
+    // DATE; its hours before ten take one digit), then the batch's own line
+    // (which keeps BBNEAT.OUT from being an empty file beside an empty
+    // history, which would not take BBNEAT's text) and what BBNEAT printed,
     // or the shell's word that there is no such program and the batch's
     // own line.
     std::string date = "(" + Literally(dayBefore) + "|" + Literally(dayAfter) + ")";
@@ -1105,9 +1122,10 @@ TEST_F(DosEndToEndTest, TheEventBatchLogsADatedLineAndWhatBbneatSaidAndEndsWithI
         dosbox ? "Directory of C:\\\\RG\\\\\\.\r\nBBNIGHT  TXT +2 " + date +
                      " +[0-9]{1,2}:[0-9]{2}\r\n +1 File\\(s\\) +2 Bytes\\.\r\n +0 Dir\\(s\\) +[0-9,]+ Bytes free\\.\r\n"
                : "Current date is [A-Z][a-z]{2} " + date + "\r\nEnter new date \\(mm-dd-\\[cc\\]yy\\): \r\n";
-    std::string printed = night.program ? Literally(PlainText(said))
-                          : dosbox      ? Literally("Illegal command: BBNEAT.\r\n" + notRun + "\r\n")
-                                        : Literally(notRun + "\r\n");
+    std::string printed = Literally(ran + "\r\n") +
+                          (night.program ? Literally(PlainText(said))
+                           : dosbox      ? Literally("Illegal command: BBNEAT.\r\n" + notRun + "\r\n")
+                                         : Literally(notRun + "\r\n"));
     std::string log = ReadFileBytes(dos / "RG" / "BBNEAT.LOG");
     EXPECT_TRUE(std::regex_match(log, std::regex(Literally(earlierLog) + dated + printed + dated + printed)))
         << "the log after two runs:\n" << Visible(log);
@@ -1135,6 +1153,7 @@ TEST_F(DosEndToEndTest, TheEventBatchLogsADatedLineAndWhatBbneatSaidAndEndsWithI
     // one what BBNEAT said and the batch's line after it.
     std::vector<std::string> shown;
     if (night.errorlevel != 0) {
+      shown.push_back(ran);
       for (const ScreenLine& line : said) shown.push_back(line.text);
       shown.push_back("BBNEAT did not write C:\\RG\\MISC\\NEAT.ANS; see above.");
     }
@@ -1168,20 +1187,8 @@ std::string EventBatch(const std::string& data, const std::string& screen, const
 // the ERRORLEVEL it ends with (in C:\LEVEL.TXT, one line for each of 1 to
 // 6 that it reaches) and the drive and directory it is left in (C:\WHERE.TXT).
 std::string BoardBatchCalling(const std::string& event) {
-  std::string batch = "@ECHO OFF\r\nC:\r\nCD \\BOARD\r\nCALL " + event + "\r\n";
-  for (int level = 1; level <= 6; ++level) {
-    std::string n = std::to_string(level);
-    batch += "IF ERRORLEVEL " + n + " ECHO ERRORLEVEL " + n + " or more>> C:\\LEVEL.TXT\r\n";
-  }
-  return batch + "CD> C:\\WHERE.TXT\r\n";
-}
-
-std::string LevelsUpTo(int errorlevel) {
-  std::string levels;
-  for (int level = 1; level <= errorlevel; ++level) {
-    levels += "ERRORLEVEL " + std::to_string(level) + " or more\r\n";
-  }
-  return levels;
+  return "@ECHO OFF\r\nC:\r\nCD \\BOARD\r\nCALL " + event + "\r\n" +
+         NotingTheErrorlevel("C:\\LEVEL.TXT") + "CD> C:\\WHERE.TXT\r\n";
 }
 
 TEST_F(DosEndToEndTest, TheEventBatchRunsInTheDataDirectoryOnAnyDriveAndGoesBack) {
