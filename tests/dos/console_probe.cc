@@ -9,9 +9,10 @@
 //   3. a file to send its standard output to, or nothing for the console;
 //      "<" before the name sends it to an existing file opened for reading
 //      only, where every write fails; ">" to the end of an existing file
-//      opened for writing only, as FreeCOM's ">>" does; "+" to a new file
-//      that begins with the probe's own line, kProbeLine, as a board's log
-//      is never empty
+//      opened for writing only, as FreeCOM's ">>" does; "0" to an existing
+//      file opened so and emptied by a write of no bytes, as a launcher
+//      may; "+" to a new file that begins with the probe's own line,
+//      kProbeLine, as a board's log is never empty
 //   4. the standard handles to close before it starts ("12"), or nothing
 //   5. the break-checking setting to give it: 0 or 1
 //   6. the dump file to write
@@ -316,13 +317,14 @@ int main(int, char**) {
   if (!lines.line[2].empty()) {
     std::string_view name = lines.line[2];
     char how = name.front();
-    if (how == '<' || how == '>' || how == '+') name.remove_prefix(1);
+    if (how == '<' || how == '>' || how == '0' || how == '+') name.remove_prefix(1);
     DosResult<std::uint16_t> file =
-        how == '<'   ? OpenHandle(DosPath(name), kReadDenyNone)
-        : how == '>' ? OpenHandle(DosPath(name), kWriteDenyNone)
-                     : CreateOrTruncate(DosPath(name));
+        how == '<'                ? OpenHandle(DosPath(name), kReadDenyNone)
+        : how == '>' || how == '0' ? OpenHandle(DosPath(name), kWriteDenyNone)
+                                  : CreateOrTruncate(DosPath(name));
     bool ready = static_cast<bool>(file);
     if (ready && how == '>') ready = static_cast<bool>(SeekHandle(*file.value, 2, 0));
+    if (ready && how == '0') ready = static_cast<bool>(WriteHandle(*file.value, nullptr, 0));
     if (ready && how == '+') ready = WriteAll(*file.value, kProbeLine);
     if (!ready) {
       Say("CPROBE: cannot create the output file\r\n");

@@ -2151,6 +2151,110 @@ TEST_F(DosEndToEndTest, ADriveWithNoDiskIsTheScreenFilesFailure) {
   EXPECT_EQ(NamesIn(dos / "DATA"), std::vector<std::string>{"history.dat"});
 }
 
+// The screen file that standard output already goes to: the shell's ">"
+// (which has emptied or made it) and ">>", and a launcher that empties it
+// by a write of no bytes and hands it over as handle 1. DOS keeps the
+// file's length and clusters in an entry of each opening's own, and one
+// of the run's own would write the screen beside the other: on FreeDOS
+// the other, closed last, left the file as it saw it (empty, two clusters
+// lost), on DOSBox the banner went over the screen. Where DOS's file table
+// tells which file each handle has (FreeDOS), the screen is written
+// through the opening there and the banner is kept out; where it tells
+// nothing (DOSBox), the run is refused before anything is cut. Either way
+// the file holds the screen alone or what it held, never an empty bulletin
+// with ERRORLEVEL 0, and the floppy is sound. Two openings that may write
+// the file (the launcher's handle 1, and handle 5 that it leaves holding
+// the file as well) cannot both take the screen: refused on either. In
+// C:\ and on a floppy in B:, which fsck.fat looks at after.
+TEST_F(DosEndToEndTest, AScreenFileThatStandardOutputGoesToHasOneOpeningWriting) {
+  if (std::string(FSCK_FAT).empty()) GTEST_SKIP() << "fsck.fat is not installed (Debian: dosfstools)";
+  enum class Way { create, append, launcher, twoOpenings };
+  struct Case {
+    Way way;
+    std::optional<std::string> before;  // none: missing
+    char drive;
+  };
+  const std::string yesterday = "yesterday's screen";
+  std::vector<Case> cases;
+  for (char drive : {'B', 'C'}) {
+    cases.push_back({Way::create, std::nullopt, drive});
+    cases.push_back({Way::create, "", drive});
+    // DOSBox's shell made over a file on a disk image keeps the clusters
+    // the file had, lost to the disk whatever the program does.
+    if (drive == 'C' || Under(Emulator::freedos)) cases.push_back({Way::create, yesterday, drive});
+    for (Way way : {Way::append, Way::launcher}) {
+      cases.push_back({way, "", drive});
+      cases.push_back({way, yesterday, drive});
+    }
+    cases.push_back({Way::twoOpenings, yesterday, drive});
+  }
+  auto label = [](const Case& c) {
+    const char* way = c.way == Way::create   ? "> "
+                      : c.way == Way::append ? ">> "
+                      : c.way == Way::launcher ? "a launcher's "
+                                               : "a launcher's two openings of ";
+    return way + std::string(!c.before ? "missing" : c.before->empty() ? "empty" : "yesterday's") + " on " +
+           c.drive + ":";
+  };
+  auto written = [](const Case& c) { return c.way != Way::twoOpenings && Under(Emulator::freedos); };
+  DosSession dos;
+  DiskImage floppy(dos / "B.IMG", 1440);
+  StartOptions how;
+  if (Under(Emulator::dosbox)) {
+    dos.first("IMGMOUNT B C:\\B.IMG -t floppy");
+  } else {
+    how.driveB = "image=" + floppy.file().string();
+  }
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    std::string directory = CaseDirectory('S', i);
+    std::string screen = std::string(1, c.drive) + ":\\" + directory + "\\NEAT.ANS";
+    if (c.drive == 'B') {
+      floppy.makeDirectory(directory);
+      floppy.put(directory + "/HISTORY.DAT", HistoryOf(365, SampleDay()));
+      if (c.before) floppy.put(directory + "/NEAT.ANS", *c.before);
+    } else {
+      dos.sampleHistoryIn(directory);
+      if (c.before) WriteNewFile(dos / directory / "NEAT.ANS", *c.before);
+    }
+    if (c.way == Way::launcher || c.way == Way::twoOpenings) {
+      DosRun run = DosRun(" neat.ans", directory).onDrive(c.drive).toFile("0" + screen);
+      if (c.way == Way::twoOpenings) run.holding(5, screen);
+      dos.add(run.withSwitches("/E", written(c) ? 0 : 3));
+      continue;
+    }
+    dos.first(std::string(1, c.drive) + ":");
+    dos.first("CD \\" + directory);
+    dos.first("SET BBNEAT=/E");
+    dos.first(std::string("C:\\BBNEAT.COM NEAT.ANS ") + (c.way == Way::create ? ">" : ">>") + " NEAT.ANS");
+    dos.first(NotingTheErrorlevel("C:\\" + directory + ".LVL") + "SET BBNEAT=\r\nC:");
+  }
+  std::vector<DosRunResult> runs = dos.start(how);
+  ASSERT_FALSE(runs.empty());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    std::string directory = CaseDirectory('S', i);
+    std::optional<std::string> left =
+        c.drive == 'B' ? floppy.get(directory + "/NEAT.ANS") : ReadFileBytes(dos / directory / "NEAT.ANS");
+    ASSERT_TRUE(left) << label(c);
+    if (c.way == Way::create || c.way == Way::append) {
+      fs::path levels = dos / (directory + ".LVL");
+      EXPECT_EQ(fs::exists(levels) ? ReadFileBytes(levels) : "", LevelsUpTo(written(c) ? 0 : 3))
+          << label(c) << ": the ERRORLEVEL";
+    }
+    if (written(c)) {
+      EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), *left)) << label(c);
+    } else {
+      // As the shell or the launcher left it: ">" empties it; a write of
+      // no bytes cuts it but on DOSBox's disk images.
+      bool emptied = c.way == Way::create ||
+                     (c.way != Way::append && (c.drive == 'C' || Under(Emulator::freedos)));
+      EXPECT_EQ(*left, emptied ? "" : *c.before) << label(c);
+    }
+  }
+  EXPECT_EQ(floppy.faults(), "");
+}
+
 // The console's text sent to an empty history (the sysop's ">> HISTORY.DAT",
 // by the shell or by a launcher that opens it for writing only) or to an
 // empty log beside it: an empty file that nothing tells from the history

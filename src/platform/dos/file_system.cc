@@ -17,6 +17,7 @@ std::uint16_t Dos(FileHandle file) { return static_cast<std::uint16_t>(file.valu
 
 constexpr std::uint16_t kPathNotFound = 3;
 constexpr std::uint16_t kNoMoreFiles = 0x12;
+constexpr std::uint16_t kSharingViolation = 0x20;
 constexpr std::uint16_t kDiskFull = 39;
 constexpr std::uint16_t kReadFault = 0x1E;
 constexpr std::uint16_t kReadOnly = 0x01;
@@ -218,7 +219,8 @@ OpenResult DosFileSystem::open(const PathText& absolutePath, FileAccess access,
                                                         : kReadWriteDenyNone;
   // DOSBox writes a read-only file on a disk image as any other; a DOS
   // refuses it.
-  std::uint16_t attributes = Attributes(name).value.value_or(0);
+  DosResult<std::uint16_t> existing = Attributes(name);
+  std::uint16_t attributes = existing.value.value_or(0);
   if (access != FileAccess::readOnly && (attributes & kReadOnly)) {
     unreported_ = kAccessDenied;
     OpenResult refused;
@@ -226,8 +228,74 @@ OpenResult DosFileSystem::open(const PathText& absolutePath, FileAccess access,
     return refused;
   }
   OpenResult result = OpenOrCreate(name, mode, createWhenMissing);
-  if (result.status == OpenStatus::opened) opened_ = OpenFile{Dos(result.handle), name, attributes};
+  // A file that the run has just made is held by no other handle.
+  if (result.status == OpenStatus::opened && result.kind == FileKind::regular &&
+      access != FileAccess::readOnly && existing) {
+    result = TheOneOpeningThatWrites(result);
+  }
+  if (result.status != OpenStatus::opened) return result;
+  opened_ = OpenFile{Dos(result.handle), name, attributes};
+  NoteOwn(Dos(result.handle), true);
   return result;
+}
+
+// DOS keeps each opening of a file in an entry of its own, with the file's
+// length and clusters as that opening last saw them, and an entry that has
+// written writes the file's directory entry back as it is closed. So a
+// screen file written through a handle of the run's own while another
+// opening that has written holds it too (the shell's "> NEAT.ANS", which
+// made it empty; a launcher's handle) ends as that other opening leaves
+// it: on FreeDOS empty again, the screen's clusters lost, and DOSBox's
+// disk images lose clusters as well. Where DOS's table tells which file
+// each handle has, the screen is written through the opening already
+// there, whose entry a second handle of it (45h) shares: the run's and the
+// shell's writes are then one opening's, and "BBNEAT NEAT.ANS > NEAT.ANS"
+// leaves the screen in NEAT.ANS, as on every other system, rather than a
+// refusal. Where the table tells nothing (DOSBox), a handle on a file of
+// the same drive, length and time stamp may be such an opening, and
+// nothing tells the two apart; written through, the screen might go into
+// another file: the screen file is refused instead ("sharing violation",
+// status 3), before anything of it is cut. Two openings that may write it
+// are refused so too, as only one of them could take the screen.
+OpenResult DosFileSystem::TheOneOpeningThatWrites(const OpenResult& ours) {
+  std::uint16_t own = Dos(ours.handle);
+  std::optional<TableEntry> entry = EntryOf(own);
+  std::optional<FileIdentity> told = IdentityOf(own);
+  std::optional<std::uint16_t> writer;
+  std::uint8_t writerEntry = 0;
+  bool refused = AnyOtherHandle(own, [&](std::uint16_t handle) {
+    if (!entry) return IdentityOf(handle) == told;
+    std::optional<TableEntry> its = EntryOf(handle);
+    // Another file, or an opening that only reads.
+    if (!its || its->place != entry->place || (its->mode & kAccessBits) == 0) return false;
+    bool second = writer && its->number != writerEntry;
+    writer = handle;
+    writerEntry = its->number;
+    return second;
+  });
+  if (!refused && !writer) return ours;
+  CloseHandle(own);
+  if (refused) {
+    unreported_ = kSharingViolation;
+    return {};
+  }
+  return Opened(Duplicate(*writer));
+}
+
+template <class Holds>
+bool DosFileSystem::AnyOtherHandle(std::uint16_t own, Holds holds) const {
+  DosResult<std::uint16_t> ownInfo = DeviceInformation(own);
+  if (!ownInfo) return true;
+  for (std::uint16_t handle = 0; handle < bbneat_handle_count; ++handle) {
+    DosResult<std::uint16_t> info = DeviceInformation(handle);
+    // A closed handle, a device, a file on another drive.
+    if (handle == own || IsOwn(handle) || !info || (*info.value & kIsDevice) ||
+        ((*info.value ^ *ownInfo.value) & kDriveBits) != 0) {
+      continue;
+    }
+    if (holds(handle)) return true;
+  }
+  return false;
 }
 
 namespace {
@@ -361,31 +429,19 @@ bool DosFileSystem::cutTo(FileHandle file, FileSize length) {
   return Recreate(*opened_);
 }
 
-namespace {
-
 // Whether another handle of the program (standard output sent to the file
 // by the shell's >>, say, or any handle a launcher left open) may hold the
 // file: a disk file of the same length on the same drive. Deleted under
 // such a handle, the file's clusters would go on taking that handle's
 // writes after they are freed. Every handle of the program's table is
 // looked at, as many as its program segment prefix says it holds.
-bool HeldByAnotherHandle(std::uint16_t own) {
-  DosResult<std::uint16_t> ownInfo = DeviceInformation(own);
+bool DosFileSystem::HeldByAnotherHandle(std::uint16_t own) const {
   std::optional<std::uint32_t> ownLength = LengthOf(own);
-  if (!ownInfo || !ownLength) return true;
-  for (std::uint16_t handle = 0; handle < bbneat_handle_count; ++handle) {
-    DosResult<std::uint16_t> info = DeviceInformation(handle);
-    if (handle == own || !info || (*info.value & kIsDevice) ||
-        ((*info.value ^ *ownInfo.value) & 0x3F) != 0) {
-      continue;
-    }
-    std::optional<std::uint32_t> length = LengthOf(handle);
-    if (!length || *length == *ownLength) return true;
-  }
-  return false;
+  return !ownLength || AnyOtherHandle(own, [&](std::uint16_t handle) {
+           std::optional<std::uint32_t> length = LengthOf(handle);
+           return !length || *length == *ownLength;
+         });
 }
-
-}  // namespace
 
 bool DosFileSystem::Recreate(const OpenFile& file) {
   if (HeldByAnotherHandle(file.handle)) return false;
@@ -408,6 +464,7 @@ bool DosFileSystem::Recreate(const OpenFile& file) {
 
 bool DosFileSystem::close(FileHandle file) {
   if (opened_ && opened_->handle == Dos(file)) opened_.reset();
+  NoteOwn(Dos(file), false);
   return CloseHandle(Dos(file));
 }
 

@@ -37,6 +37,9 @@ class DosFileSystem final : public FileSystem {
   // apart two files made empty in the same two seconds; a handle that the
   // run did not open tells no name there, and no identity.
   std::optional<FileIdentity> identityOfPath(const PathText& absolutePath) override;
+  // Where another handle of the program already holds a file opened for
+  // writing (the shell's "> NEAT.ANS"), the handle given back shares that
+  // opening, or the file is refused (file_system.cc tells why).
   OpenResult open(const PathText& absolutePath, FileAccess access,
                   bool createWhenMissing) override;
   // One program runs at a time: no other run can hold the file.
@@ -70,11 +73,27 @@ class DosFileSystem final : public FileSystem {
   };
   OpenResult OpenOrCreate(const DosPath& name, std::uint8_t mode, bool createWhenMissing,
                           std::uint16_t attributes = 0);
+  OpenResult TheOneOpeningThatWrites(const OpenResult& ours);
   std::optional<std::size_t> ReadFrom(std::uint16_t handle, FileSize offset,
                                       std::span<std::uint8_t> into);
   bool Recreate(const OpenFile& file);
+  bool HeldByAnotherHandle(std::uint16_t own) const;
+  // Whether `holds` takes a handle of the program for one that holds the
+  // file `own` has: asked of each handle on a file of the same drive, but
+  // for those of the run's own files, until it does.
+  template <class Holds>
+  bool AnyOtherHandle(std::uint16_t own, Holds holds) const;
+
+  // The run's own files, a bit for each handle by its number; a program's
+  // table of handles holds 20, and never more than 32 here.
+  bool IsOwn(std::uint16_t handle) const { return handle < 32 && (own_ >> handle & 1) != 0; }
+  void NoteOwn(std::uint16_t handle, bool open) {
+    std::uint32_t bit = handle < 32 ? std::uint32_t{1} << handle : 0;
+    own_ = open ? own_ | bit : own_ & ~bit;
+  }
 
   std::optional<OpenFile> opened_;
+  std::uint32_t own_ = 0;
   std::uint16_t unreported_ = 0;
 };
 

@@ -67,6 +67,8 @@ DosResult<std::uint16_t> DeviceInformation(std::uint16_t handle) {
   return {r.dx, 0};
 }
 
+DosResult<std::uint16_t> Duplicate(std::uint16_t handle) { return HandleCall(0x4500, handle, 0, 0); }
+
 DosResult<std::uint16_t> ForceDuplicate(std::uint16_t handle, std::uint16_t onto) {
   return HandleCall(0x4600, handle, onto, 0);
 }

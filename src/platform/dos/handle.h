@@ -62,6 +62,8 @@ DosResult<std::uint16_t> ReadHandle(std::uint16_t handle, void* into, std::uint1
 DosResult<std::uint32_t> SeekHandle(std::uint16_t handle, std::uint8_t whence, std::uint32_t offset);
 // IOCTL "get device information" (4400h).
 DosResult<std::uint16_t> DeviceInformation(std::uint16_t handle);
+// A second handle of the file `handle` has, sharing its opening (45h).
+DosResult<std::uint16_t> Duplicate(std::uint16_t handle);
 // Makes `onto` a second handle of the file `handle` has, closing whatever
 // `onto` had (46h).
 DosResult<std::uint16_t> ForceDuplicate(std::uint16_t handle, std::uint16_t onto);
