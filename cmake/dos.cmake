@@ -86,7 +86,7 @@ set(BBNEAT_DOS_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/src/platform/dos/com.ld)
 # The free memory bbneat.com needs, as MEM shows it, in kilobytes: what
 # README.md and README.TXT state, and what the program refuses less than
 # (com.ld), 1 KB of it left for the copy of the environment.
-set(BBNEAT_DOS_MEMORY_KB 28)
+set(BBNEAT_DOS_MEMORY_KB 31)
 
 # Links the object libraries into NAME.elf, target NAME_com, and copies its
 # image out into NAME.com in the build directory after each link.

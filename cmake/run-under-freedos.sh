@@ -15,7 +15,8 @@
 #   --drive-b write-protected
 #                       a drive B: holding a formatted, write-protected floppy
 #   --drive-b image=FILE
-#                       a drive B: holding a copy of the floppy image FILE
+#                       a drive B: holding the floppy image FILE, which
+#                       DOS's writes change, for the test to look at after
 #   --cpu MODEL         the CPU qemu emulates (486; its default otherwise)
 #
 # C: is a FAT16 partition of a hard-disk image made afresh from FOLDER. The
@@ -110,9 +111,7 @@ case $drive_b in
   write-protected)
     mkfs.fat -C "$scratch/B.IMG" 1440 >/dev/null
     drives+=(-drive "file=$scratch/B.IMG,format=raw,if=floppy,index=1,readonly=on") ;;
-  image=*)
-    cp "${drive_b#image=}" "$scratch/B.IMG"
-    drives+=(-drive "file=$scratch/B.IMG,format=raw,if=floppy,index=1") ;;
+  image=*) drives+=(-drive "file=${drive_b#image=},format=raw,if=floppy,index=1") ;;
 esac
 machine=()
 if [[ -n $cpu ]]; then machine=(-cpu "$cpu"); fi

@@ -8,8 +8,11 @@
 //   2. its command tail, exactly (leading blanks kept), at most 126 bytes
 //   3. a file to send its standard output to, or nothing for the console;
 //      "<" before the name sends it to an existing file opened for reading
-//      only, where every write fails; ">" to the end of an existing file,
-//      as the shell's ">>" does
+//      only, where every write fails; ">" to the end of an existing file
+//      opened for writing only, as FreeCOM's ">>" does; "0" to an existing
+//      file opened so and emptied by a write of no bytes, as a launcher
+//      may; "+" to a new file that begins with the probe's own line,
+//      kProbeLine, as a board's log is never empty
 //   4. the standard handles to close before it starts ("12"), or nothing
 //   5. the break-checking setting to give it: 0 or 1
 //   6. the dump file to write
@@ -68,6 +71,7 @@ namespace {
 using namespace bbneat::dos;
 using namespace bbneat::dos::probe;
 
+constexpr std::string_view kProbeLine = "CPROBE.COM's own line\r\n";
 constexpr std::uint8_t kPatternAttribute = 0x1E;
 constexpr std::uint8_t kPatternRow = 10;
 constexpr std::uint8_t kPatternColumn = 5;
@@ -312,15 +316,17 @@ int main(int, char**) {
   DosResult<std::uint16_t> savedOutput;
   if (!lines.line[2].empty()) {
     std::string_view name = lines.line[2];
-    bool refusingWrites = name.front() == '<';
-    bool appending = name.front() == '>';
-    if (refusingWrites || appending) name.remove_prefix(1);
+    char how = name.front();
+    if (how == '<' || how == '>' || how == '0' || how == '+') name.remove_prefix(1);
     DosResult<std::uint16_t> file =
-        refusingWrites ? OpenHandle(DosPath(name), kReadDenyNone)
-        : appending    ? OpenHandle(DosPath(name), kWriteDenyNone)
-                       : CreateOrTruncate(DosPath(name));
-    if (file && appending) SeekHandle(*file.value, 2, 0);
-    if (!file) {
+        how == '<'                ? OpenHandle(DosPath(name), kReadDenyNone)
+        : how == '>' || how == '0' ? OpenHandle(DosPath(name), kWriteDenyNone)
+                                  : CreateOrTruncate(DosPath(name));
+    bool ready = static_cast<bool>(file);
+    if (ready && how == '>') ready = static_cast<bool>(SeekHandle(*file.value, 2, 0));
+    if (ready && how == '0') ready = static_cast<bool>(WriteHandle(*file.value, nullptr, 0));
+    if (ready && how == '+') ready = WriteAll(*file.value, kProbeLine);
+    if (!ready) {
       Say("CPROBE: cannot create the output file\r\n");
       return 2;
     }

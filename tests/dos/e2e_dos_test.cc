@@ -46,6 +46,9 @@ Emulator TheEmulator() {
 
 bool Under(Emulator emulator) { return TheEmulator() == emulator; }
 
+// What CPROBE.COM writes first into a log it makes ("+" in its control file).
+const std::string kProbeLine = "CPROBE.COM's own line\r\n";
+
 constexpr std::uint8_t kLightGreyOnBlack = 0x07;
 constexpr std::uint8_t kProbePatternAttribute = 0x1E;
 
@@ -199,7 +202,9 @@ struct ScreenDump : ScreenState {
 struct DosRun {
   DosRun(std::string tail, std::string in = "DATA")
       : directory(std::move(in)), commandTail(std::move(tail)) {}
-  // Standard output to a file (C:\Rn.OUT unless named) instead of the console.
+  // Standard output to a file instead of the console: C:\Rn.OUT, made
+  // anew with a line of CPROBE.COM's own in it, or a file as CPROBE.COM's
+  // control file names it (see there).
   DosRun& toFile(std::string dosPath = "") {
     redirected = true;
     outputFile = std::move(dosPath);
@@ -334,7 +339,7 @@ class DosSession {
       if (run.drive == 'C') fs::create_directories(dir / run.directory);
       WriteNewFile(dir / ("R" + n + ".CTL"),
                      run.program + "\n" + run.commandTail + "\n" +
-                         (!run.redirected ? "" : !run.outputFile.empty() ? run.outputFile : "C:\\R" + n + ".OUT") + "\n" +
+                         (!run.redirected ? "" : !run.outputFile.empty() ? run.outputFile : "+C:\\R" + n + ".OUT") + "\n" +
                          run.closedHandles + "\n" + (run.breakChecking ? "1" : "0") +
                          "\nC:\\R" + n + ".DMP\n" + run.breakKeys + "\n" + run.freeFiles + "\n" +
                          run.memoryLeft + "\n" + run.failingCloses + "\n" + run.heldFile + "\n");
@@ -389,8 +394,12 @@ class DosSession {
       DosRunResult result;
       fs::path dump = dir / ("R" + n + ".DMP");
       if (fs::exists(dump)) result.screen = ScreenDump::Parse(ReadFileBytes(dump));
-      if (runs_[i].redirected && runs_[i].outputFile.empty() && fs::exists(dir / ("R" + n + ".OUT"))) {
-        result.output = ReadFileBytes(dir / ("R" + n + ".OUT"));
+      if (runs_[i].redirected && runs_[i].outputFile.empty()) {
+        // After the probe's own line, which keeps the log from being an
+        // empty file that nothing tells from an empty history.
+        std::string logged = fs::exists(dir / ("R" + n + ".OUT")) ? ReadFileBytes(dir / ("R" + n + ".OUT")) : "";
+        EXPECT_TRUE(logged.starts_with(kProbeLine)) << "run " << i << ": " << Visible(logged);
+        if (logged.starts_with(kProbeLine)) result.output = logged.substr(kProbeLine.size());
       }
       // Whatever else the test checks, every run ends with exit code 0 (or
       // the one its switches ask for), and the break-checking setting and
@@ -1005,6 +1014,26 @@ std::string Literally(const std::string& text) {
   return pattern;
 }
 
+// Batch lines that note the ERRORLEVEL that the line before them left, in
+// `file` (a DOS path): a line for each of 1 to 6 that it reaches, as
+// LevelsUpTo gives them.
+std::string NotingTheErrorlevel(const std::string& file) {
+  std::string lines;
+  for (int level = 1; level <= 6; ++level) {
+    std::string n = std::to_string(level);
+    lines += "IF ERRORLEVEL " + n + " ECHO ERRORLEVEL " + n + " or more>> " + file + "\r\n";
+  }
+  return lines;
+}
+
+std::string LevelsUpTo(int errorlevel) {
+  std::string levels;
+  for (int level = 1; level <= errorlevel; ++level) {
+    levels += "ERRORLEVEL " + std::to_string(level) + " or more\r\n";
+  }
+  return levels;
+}
+
 // Today's date on this machine, in the order the emulator's shell writes it
 // ("%m-%d-%Y" for FreeCOM's DATE, "%d-%m-%Y" for DOSBox's DIR).
 std::string LocalDate(const char* format) {
@@ -1050,13 +1079,11 @@ TEST_F(DosEndToEndTest, TheEventBatchLogsADatedLineAndWhatBbneatSaidAndEndsWithI
   const std::string yesterday = "yesterday's screen";
   const std::string earlierLog = "what BBNEAT said on earlier nights\r\n";
   const std::string notRun = "BBNEAT did not run or refused to; see above.";
+  const std::string ran = "BBNEAT C:\\RG\\MISC\\NEAT.ANS";
   // The board's batch: the ERRORLEVEL it finds after the CALL, and what is
   // left of the batch's variables in the environment.
   std::string event = "@ECHO OFF\r\nCALL C:\\RG\\BBEVENT.BAT\r\n";
-  for (int level = 1; level <= 6; ++level) {
-    std::string n = std::to_string(level);
-    event += "IF ERRORLEVEL " + n + " ECHO ERRORLEVEL " + n + " or more>> C:\\LEVEL.TXT\r\n";
-  }
+  event += NotingTheErrorlevel("C:\\LEVEL.TXT");
   event += "ECHO [%BBNEAT%%BBDATA%%BBSCREEN%%BBWORK%]> C:\\LEFT.TXT\r\n";
   for (const Night& night : nights) {
     SCOPED_TRACE(night.name);
@@ -1081,11 +1108,8 @@ TEST_F(DosEndToEndTest, TheEventBatchLogsADatedLineAndWhatBbneatSaidAndEndsWithI
     const std::string dayAfter = LocalDate(dosbox ? "%d-%m-%Y" : "%m-%d-%Y");
     ASSERT_EQ(runs.size(), 1u);
 
-    std::string levels;
-    for (int level = 1; level <= night.errorlevel; ++level) {
-      levels += "ERRORLEVEL " + std::to_string(level) + " or more\r\n";
-    }
-    EXPECT_EQ(ReadFileBytes(dos / "LEVEL.TXT"), levels) << "the ERRORLEVEL the batch ended with";
+    EXPECT_EQ(ReadFileBytes(dos / "LEVEL.TXT"), LevelsUpTo(night.errorlevel))
+        << "the ERRORLEVEL the batch ended with";
     EXPECT_EQ(ReadFileBytes(dos / "LEFT.TXT"), "[]\r\n") << "a variable of the batch is left set";
     std::vector<ScreenLine> said = kUsageLines;
     if (!night.program) {
@@ -1097,7 +1121,9 @@ TEST_F(DosEndToEndTest, TheEventBatchLogsADatedLineAndWhatBbneatSaidAndEndsWithI
     }
     // What each run adds: the date (FreeCOM's DATE, fed an empty line, or
     // the listing of the file just written in DOSBox, whose shell has no
-    // DATE; its hours before ten take one digit), then what BBNEAT printed,
+    // DATE; its hours before ten take one digit), then the batch's own line
+    // (which keeps BBNEAT.OUT from being an empty file beside an empty
+    // history, which would not take BBNEAT's text) and what BBNEAT printed,
     // or the shell's word that there is no such program and the batch's
     // own line.
     std::string date = "(" + Literally(dayBefore) + "|" + Literally(dayAfter) + ")";
@@ -1105,9 +1131,10 @@ TEST_F(DosEndToEndTest, TheEventBatchLogsADatedLineAndWhatBbneatSaidAndEndsWithI
         dosbox ? "Directory of C:\\\\RG\\\\\\.\r\nBBNIGHT  TXT +2 " + date +
                      " +[0-9]{1,2}:[0-9]{2}\r\n +1 File\\(s\\) +2 Bytes\\.\r\n +0 Dir\\(s\\) +[0-9,]+ Bytes free\\.\r\n"
                : "Current date is [A-Z][a-z]{2} " + date + "\r\nEnter new date \\(mm-dd-\\[cc\\]yy\\): \r\n";
-    std::string printed = night.program ? Literally(PlainText(said))
-                          : dosbox      ? Literally("Illegal command: BBNEAT.\r\n" + notRun + "\r\n")
-                                        : Literally(notRun + "\r\n");
+    std::string printed = Literally(ran + "\r\n") +
+                          (night.program ? Literally(PlainText(said))
+                           : dosbox      ? Literally("Illegal command: BBNEAT.\r\n" + notRun + "\r\n")
+                                         : Literally(notRun + "\r\n"));
     std::string log = ReadFileBytes(dos / "RG" / "BBNEAT.LOG");
     EXPECT_TRUE(std::regex_match(log, std::regex(Literally(earlierLog) + dated + printed + dated + printed)))
         << "the log after two runs:\n" << Visible(log);
@@ -1135,6 +1162,7 @@ TEST_F(DosEndToEndTest, TheEventBatchLogsADatedLineAndWhatBbneatSaidAndEndsWithI
     // one what BBNEAT said and the batch's line after it.
     std::vector<std::string> shown;
     if (night.errorlevel != 0) {
+      shown.push_back(ran);
       for (const ScreenLine& line : said) shown.push_back(line.text);
       shown.push_back("BBNEAT did not write C:\\RG\\MISC\\NEAT.ANS; see above.");
     }
@@ -1168,20 +1196,8 @@ std::string EventBatch(const std::string& data, const std::string& screen, const
 // the ERRORLEVEL it ends with (in C:\LEVEL.TXT, one line for each of 1 to
 // 6 that it reaches) and the drive and directory it is left in (C:\WHERE.TXT).
 std::string BoardBatchCalling(const std::string& event) {
-  std::string batch = "@ECHO OFF\r\nC:\r\nCD \\BOARD\r\nCALL " + event + "\r\n";
-  for (int level = 1; level <= 6; ++level) {
-    std::string n = std::to_string(level);
-    batch += "IF ERRORLEVEL " + n + " ECHO ERRORLEVEL " + n + " or more>> C:\\LEVEL.TXT\r\n";
-  }
-  return batch + "CD> C:\\WHERE.TXT\r\n";
-}
-
-std::string LevelsUpTo(int errorlevel) {
-  std::string levels;
-  for (int level = 1; level <= errorlevel; ++level) {
-    levels += "ERRORLEVEL " + std::to_string(level) + " or more\r\n";
-  }
-  return levels;
+  return "@ECHO OFF\r\nC:\r\nCD \\BOARD\r\nCALL " + event + "\r\n" +
+         NotingTheErrorlevel("C:\\LEVEL.TXT") + "CD> C:\\WHERE.TXT\r\n";
 }
 
 TEST_F(DosEndToEndTest, TheEventBatchRunsInTheDataDirectoryOnAnyDriveAndGoesBack) {
@@ -1298,22 +1314,24 @@ TEST_F(DosEndToEndTest, AnOutputThatCannotBeWrittenIsToldOnStandardError) {
   dos.add(DosRun(" stats.ans").toFile("<C:\\OUT.TXT"));
   dos.add(DosRun(" stats.ans", "EMPTY").toFile("<C:\\OUT.TXT"));
   std::vector<DosRunResult> runs = dos.start();
-  for (const DosRunResult& run : runs) {
-    EXPECT_TRUE(ScreenShows(run.screen, {{"bbneat: cannot write to the console"}}));
-  }
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_TRUE(ScreenShows(runs[0].screen, {{"bbneat: cannot write to the console"}}));
   EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "DATA" / "STATS.ANS")));
   EXPECT_EQ(ReadFileBytes(dos / "DATA" / "history.dat"), HistoryOf(365, SampleDay()));
-  // A history that holds no day: the screen file is emptied all the same.
+  // A history that holds no day: the screen file is emptied all the same;
+  // the output, an empty file beside an empty history, is not written to
+  // at all, so nothing fails there.
+  EXPECT_TRUE(ScreenShows(runs[1].screen, {}));
   EXPECT_EQ(ReadFileBytes(dos / "EMPTY" / "STATS.ANS"), "");
   EXPECT_EQ(ReadFileBytes(dos / "EMPTY" / "HISTORY.DAT"), "");
   EXPECT_EQ(ReadFileBytes(dos / "OUT.TXT"), "");
 }
 
 // A failure that escapes the trap is told whole on standard error, however
-// long its path. The screen file is told from the history only before it
-// is first cut; a history without a day fails the run with the file still
-// uncut, the usage screen tells that, and the end of the program then finds
-// the file to begin with all of the history, with nowhere left to show it.
+// long its path. A history without a day fails the run with the screen
+// file still uncut, the usage screen tells that, and the end of the
+// program then finds the file to hold exactly the bytes of that short
+// history, with nowhere left to show it.
 // DOS's paths are short (DOSBox refuses 80 characters): 78 are enough for
 // the line to outgrow 128 bytes.
 TEST_F(DosEndToEndTest, ALongEscapedFailureIsToldWhole) {
@@ -1327,7 +1345,7 @@ TEST_F(DosEndToEndTest, ALongEscapedFailureIsToldWhole) {
   }
   ASSERT_EQ(path.size(), 78u);
   const std::string history(44, 'h');
-  const std::string screen = history + "yesterday's screen";
+  const std::string screen = history;
   WriteNewFile(dos / "DATA" / "history.dat", history);
   WriteNewFile(held, screen);
   dos.add(DosRun(" " + path).toFile());
@@ -1348,11 +1366,13 @@ TEST_F(DosEndToEndTest, AFailedCloseFailsTheRunAndSaysWhichFile) {
   // (a disk gone bad, a network drive lost), which neither emulator can be
   // made to do: CPROBE.COM fails the program's closes instead, from the
   // n-th on, as DOS does (carry set, access denied, and GET EXTENDED ERROR
-  // saying so). Counted first in a run where none fails: the screen file
-  // is the last closed, the history before it.
+  // saying so). Counted first in a run where none fails, its text on the
+  // console: the screen file is the last closed, the history before it.
+  // (Text to a file is held up to the history and the screen file first,
+  // each opened by its path for reading, after the screen file's close.)
   DosSession counting;
   counting.sampleHistoryIn("DATA");
-  counting.add(DosRun(" stats.ans").toFile().withSwitches("/E /R"));
+  counting.add(DosRun(" stats.ans").withSwitches("/E /R"));
   std::vector<DosRunResult> counted = counting.start();
   ASSERT_EQ(counted.size(), 1u);
   const int closes = counted[0].screen.closes;
@@ -1678,24 +1698,35 @@ TEST_F(DosEndToEndTest, NoFreeFileFailsTheRunAndLeavesTheHistory) {
     GTEST_SKIP() << "DOSBox's DOS has a file table of fixed size, which no FILES= makes smaller";
   }
   // The probe takes DOS's file table (FILES=) but for one entry, which the
-  // history takes: the screen file cannot be opened, nor created.
+  // history takes: the screen file cannot be opened, nor created. With two,
+  // the history and the screen file are open, and the history cannot be
+  // opened once more at its path to be read there before the screen file
+  // is cut: the screen file is refused, uncut.
   DosSession dos;
   dos.sampleHistoryIn("NEW");
   dos.sampleHistoryIn("OLD");
   WriteNewFile(dos / "OLD" / "STATS.ANS", "yesterday's screen");
   dos.add(DosRun(" stats.ans", "NEW").toFile().leavingFreeFiles(1));
   dos.add(DosRun(" stats.ans", "OLD").leavingFreeFiles(1));
-  dos.add(DosRun(" stats.ans", "TWO").toFile().leavingFreeFiles(2));
-  dos.sampleHistoryIn("TWO");
+  // (Short names, for the reason to fit in 79 columns.)
+  dos.sampleHistoryIn("T2");
+  WriteNewFile(dos / "T2" / "N", "yesterday's screen");
+  dos.add(DosRun(" n", "T2").toFile().leavingFreeFiles(2).withSwitches("/E /R", 3));
+  dos.sampleHistoryIn("THREE");
+  dos.add(DosRun(" stats.ans", "THREE").toFile().leavingFreeFiles(3));
   std::vector<DosRunResult> runs = dos.start();
   EXPECT_TRUE(SameBytes(PlainText(kUsageLines), runs[0].output));
   EXPECT_EQ(NamesIn(dos / "NEW"), std::vector<std::string>{"history.dat"});
   EXPECT_TRUE(ScreenShows(runs[1].screen, kUsageLines));
   EXPECT_EQ(ReadFileBytes(dos / "OLD" / "STATS.ANS"), "yesterday's screen");
-  // Two are enough.
-  EXPECT_TRUE(SameBytes(PlainText(BannerLines("Outputting: STATS.ANS")), runs[2].output));
-  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "TWO" / "STATS.ANS")));
-  for (const char* directory : {"NEW", "OLD", "TWO"}) {
+  EXPECT_TRUE(SameBytes(PlainText(kUsageLines) +
+                            "Reason: cannot read C:\\T2\\N to tell it from the history: too many open files\r\n",
+                        runs[2].output));
+  EXPECT_EQ(ReadFileBytes(dos / "T2" / "N"), "yesterday's screen");
+  // Three are enough.
+  EXPECT_TRUE(SameBytes(PlainText(BannerLines("Outputting: STATS.ANS")), runs[3].output));
+  EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "THREE" / "STATS.ANS")));
+  for (const char* directory : {"NEW", "OLD", "T2", "THREE"}) {
     EXPECT_EQ(ReadFileBytes(dos / directory / "history.dat"), HistoryOf(365, SampleDay())) << directory;
   }
 }
@@ -2120,40 +2151,212 @@ TEST_F(DosEndToEndTest, ADriveWithNoDiskIsTheScreenFilesFailure) {
   EXPECT_EQ(NamesIn(dos / "DATA"), std::vector<std::string>{"history.dat"});
 }
 
-// Standard output sent to the history when it is empty, or to the screen
-// file: DOS tells them by where their directory entries lie, which length
-// and time stamp cannot (an empty history and a log the shell has just
-// made share both). The text is dropped; the screen is still written.
-TEST_F(DosEndToEndTest, TheConsoleNeverWritesIntoAnEmptyHistoryNorTheScreenFile) {
-  if (Under(Emulator::dosbox)) {
-    GTEST_SKIP() << "DOSBox keeps nothing in DOS's system file table (every entry is zeros), so an "
-                    "open handle tells it only a length and a time stamp, which an empty history "
-                    "shares with any empty file made in the same two seconds";
+// The screen file that standard output already goes to: the shell's ">"
+// (which has emptied or made it) and ">>", and a launcher that empties it
+// by a write of no bytes and hands it over as handle 1. DOS keeps the
+// file's length and clusters in an entry of each opening's own, and one
+// of the run's own would write the screen beside the other: on FreeDOS
+// the other, closed last, left the file as it saw it (empty, two clusters
+// lost), on DOSBox the banner went over the screen. Where DOS's file table
+// tells which file each handle has (FreeDOS), the screen is written
+// through the opening there and the banner is kept out; where it tells
+// nothing (DOSBox), the run is refused before anything is cut. Either way
+// the file holds the screen alone or what it held, never an empty bulletin
+// with ERRORLEVEL 0, and the floppy is sound. Two openings that may write
+// the file (the launcher's handle 1, and handle 5 that it leaves holding
+// the file as well) cannot both take the screen: refused on either. In
+// C:\ and on a floppy in B:, which fsck.fat looks at after.
+TEST_F(DosEndToEndTest, AScreenFileThatStandardOutputGoesToHasOneOpeningWriting) {
+  if (std::string(FSCK_FAT).empty()) GTEST_SKIP() << "fsck.fat is not installed (Debian: dosfstools)";
+  enum class Way { create, append, launcher, twoOpenings };
+  struct Case {
+    Way way;
+    std::optional<std::string> before;  // none: missing
+    char drive;
+  };
+  const std::string yesterday = "yesterday's screen";
+  std::vector<Case> cases;
+  for (char drive : {'B', 'C'}) {
+    cases.push_back({Way::create, std::nullopt, drive});
+    cases.push_back({Way::create, "", drive});
+    // DOSBox's shell made over a file on a disk image keeps the clusters
+    // the file had, lost to the disk whatever the program does.
+    if (drive == 'C' || Under(Emulator::freedos)) cases.push_back({Way::create, yesterday, drive});
+    for (Way way : {Way::append, Way::launcher}) {
+      cases.push_back({way, "", drive});
+      cases.push_back({way, yesterday, drive});
+    }
+    cases.push_back({Way::twoOpenings, yesterday, drive});
   }
-  // FreeDOS keeps DOS 4's layout of the table whatever version it reports.
-  for (const char* version : {"", "VERSION=3.30"}) {
+  auto label = [](const Case& c) {
+    const char* way = c.way == Way::create   ? "> "
+                      : c.way == Way::append ? ">> "
+                      : c.way == Way::launcher ? "a launcher's "
+                                               : "a launcher's two openings of ";
+    return way + std::string(!c.before ? "missing" : c.before->empty() ? "empty" : "yesterday's") + " on " +
+           c.drive + ":";
+  };
+  auto written = [](const Case& c) { return c.way != Way::twoOpenings && Under(Emulator::freedos); };
+  DosSession dos;
+  DiskImage floppy(dos / "B.IMG", 1440);
+  StartOptions how;
+  if (Under(Emulator::dosbox)) {
+    dos.first("IMGMOUNT B C:\\B.IMG -t floppy");
+  } else {
+    how.driveB = "image=" + floppy.file().string();
+  }
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    std::string directory = CaseDirectory('S', i);
+    std::string screen = std::string(1, c.drive) + ":\\" + directory + "\\NEAT.ANS";
+    if (c.drive == 'B') {
+      floppy.makeDirectory(directory);
+      floppy.put(directory + "/HISTORY.DAT", HistoryOf(365, SampleDay()));
+      if (c.before) floppy.put(directory + "/NEAT.ANS", *c.before);
+    } else {
+      dos.sampleHistoryIn(directory);
+      if (c.before) WriteNewFile(dos / directory / "NEAT.ANS", *c.before);
+    }
+    if (c.way == Way::launcher || c.way == Way::twoOpenings) {
+      DosRun run = DosRun(" neat.ans", directory).onDrive(c.drive).toFile("0" + screen);
+      if (c.way == Way::twoOpenings) run.holding(5, screen);
+      dos.add(run.withSwitches("/E", written(c) ? 0 : 3));
+      continue;
+    }
+    dos.first(std::string(1, c.drive) + ":");
+    dos.first("CD \\" + directory);
+    dos.first("SET BBNEAT=/E");
+    dos.first(std::string("C:\\BBNEAT.COM NEAT.ANS ") + (c.way == Way::create ? ">" : ">>") + " NEAT.ANS");
+    dos.first(NotingTheErrorlevel("C:\\" + directory + ".LVL") + "SET BBNEAT=\r\nC:");
+  }
+  std::vector<DosRunResult> runs = dos.start(how);
+  ASSERT_FALSE(runs.empty());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    std::string directory = CaseDirectory('S', i);
+    std::optional<std::string> left =
+        c.drive == 'B' ? floppy.get(directory + "/NEAT.ANS") : ReadFileBytes(dos / directory / "NEAT.ANS");
+    ASSERT_TRUE(left) << label(c);
+    if (c.way == Way::create || c.way == Way::append) {
+      fs::path levels = dos / (directory + ".LVL");
+      EXPECT_EQ(fs::exists(levels) ? ReadFileBytes(levels) : "", LevelsUpTo(written(c) ? 0 : 3))
+          << label(c) << ": the ERRORLEVEL";
+    }
+    if (written(c)) {
+      EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), *left)) << label(c);
+    } else {
+      // As the shell or the launcher left it: ">" empties it; a write of
+      // no bytes cuts it but on DOSBox's disk images.
+      bool emptied = c.way == Way::create ||
+                     (c.way != Way::append && (c.drive == 'C' || Under(Emulator::freedos)));
+      EXPECT_EQ(*left, emptied ? "" : *c.before) << label(c);
+    }
+  }
+  EXPECT_EQ(floppy.faults(), "");
+}
+
+// The console's text sent to an empty history (the sysop's ">> HISTORY.DAT",
+// by the shell or by a launcher that opens it for writing only) or to an
+// empty log beside it: an empty file that nothing tells from the history
+// is taken for it, and the text dropped rather than written into the
+// board's history; the run still fails at the history, and says so
+// through its ERRORLEVEL. A log that holds a line takes the text. Where
+// DOS tells a handle's name (FreeDOS), text for a file named HISTORY.DAT
+// in any directory is dropped too; DOSBox tells none. Each run has a
+// screen file of its own, emptied as the history holds no day.
+TEST_F(DosEndToEndTest, TheConsoleNeverWritesIntoAnEmptyHistory) {
+  // FreeDOS keeps DOS 4's layout of the file table whatever version it
+  // reports; DOSBox keeps none.
+  std::vector<const char*> versions = {""};
+  if (Under(Emulator::freedos)) versions.push_back("VERSION=3.30");
+  struct Case {
+    const char* output;  // what the shell's ">>" sends the text to
+    const char* file;    // the same on the host
+    std::string before;
+    std::string after;
+  };
+  const std::string night = "last night\r\n";
+  const std::string told = night + PlainText(kUsageLines) + "Reason: C:\\EMPTY\\HISTORY.DAT holds no complete day\r\n";
+  const Case cases[] = {
+      {"HISTORY.DAT", "EMPTY/history.dat", "", ""},
+      {"C:\\LOG\\EMPTY.LOG", "LOG/EMPTY.LOG", "", ""},
+      {"C:\\LOG\\LINE.LOG", "LOG/LINE.LOG", night, told},
+      {"C:\\LOG\\HISTORY.DAT", "LOG/HISTORY.DAT", night, Under(Emulator::freedos) ? night : told},
+  };
+  for (const char* version : versions) {
     SCOPED_TRACE(version);
     DosSession dos;
-    WriteNewFile(dos / "EMPTY" / "history.dat", "");
-    WriteNewFile(dos / "EMPTY" / "STATS.ANS", "yesterday's screen");
-    dos.sampleHistoryIn("SCREEN");
-    WriteNewFile(dos / "SCREEN" / "NEAT.ANS", "yesterday's screen");
-    WriteNewFile(dos / "LOG" / "HISTORY.DAT", "");
-    dos.add(DosRun(" stats.ans", "EMPTY").toFile(">C:\\EMPTY\\HISTORY.DAT").withSwitches("/E /R", 2));
-    dos.add(DosRun(" neat.ans", "SCREEN").toFile(">C:\\SCREEN\\NEAT.ANS").withSwitches("/E"));
-    // An empty file of the same name elsewhere is not the history.
-    dos.add(DosRun(" stats.ans", "EMPTY").toFile(">C:\\LOG\\HISTORY.DAT").withSwitches("/E /R", 2));
+    dos.first("CD \\EMPTY");
+    dos.first("SET BBNEAT=/E /R");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[i];
+      std::string run = CaseDirectory('S', i);
+      WriteNewFile(dos / c.file, c.before);
+      WriteNewFile(dos / "EMPTY" / (run + ".ANS"), "yesterday's screen");
+      dos.first("C:\\BBNEAT.COM " + run + ".ANS >> " + c.output);
+      dos.first(NotingTheErrorlevel("C:\\" + run + ".LVL") + "REM");
+    }
+    dos.first("SET BBNEAT=\r\nCD \\");
+    WriteNewFile(dos / "EMPTY" / "LAUNCHED.ANS", "yesterday's screen");
+    dos.add(DosRun(" launched.ans", "EMPTY").toFile(">C:\\EMPTY\\HISTORY.DAT").withSwitches("/E /R", 2));
     StartOptions how;
     if (*version != '\0') how.config = {version};
     std::vector<DosRunResult> runs = dos.start(how);
-    ASSERT_EQ(runs.size(), 3u);
-    EXPECT_EQ(ReadFileBytes(dos / "EMPTY" / "history.dat"), "");
-    EXPECT_EQ(ReadFileBytes(dos / "EMPTY" / "STATS.ANS"), "");
-    EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dos / "SCREEN" / "NEAT.ANS")));
-    EXPECT_EQ(ReadFileBytes(dos / "SCREEN" / "history.dat"), HistoryOf(365, SampleDay()));
-    EXPECT_TRUE(SameBytes(PlainText(kUsageLines) + "Reason: C:\\EMPTY\\HISTORY.DAT holds no complete day\r\n",
-                          ReadFileBytes(dos / "LOG" / "HISTORY.DAT")));
+    ASSERT_EQ(runs.size(), 1u);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[i];
+      std::string run = CaseDirectory('S', i);
+      EXPECT_EQ(ReadFileBytes(dos / (run + ".LVL")), LevelsUpTo(2)) << c.output;
+      EXPECT_TRUE(SameBytes(c.after, ReadFileBytes(dos / c.file))) << c.output;
+      EXPECT_EQ(ReadFileBytes(dos / "EMPTY" / (run + ".ANS")), "") << c.output;
+    }
+    EXPECT_EQ(ReadFileBytes(dos / "EMPTY" / "LAUNCHED.ANS"), "");
   }
+}
+
+// A screen file whose name is the history's, in another directory: another
+// board's history, or a copy, and never a bulletin; refused before it is
+// opened (ERRORLEVEL 1), and left as it was. So is a screen file that holds
+// the history's bytes under another name, a copy or any file that begins
+// with its first record (a history shorter than a record, which fails the
+// run at the history first: ALongEscapedFailureIsToldWhole).
+TEST_F(DosEndToEndTest, RefusesAScreenFileNamedAsOrHoldingAHistory) {
+  struct Case {
+    const char* directory;
+    std::string path;    // as typed in the data directory
+    const char* file;    // the same from C:\, on the host
+    std::string screen;  // what the screen file holds; empty: none there
+    std::string reason;  // its line under /R
+  };
+  const std::string sample = HistoryOf(365, SampleDay());
+  const std::string named = " has the name of a history file";
+  const std::string holds = " holds the history (a view or a copy of it)";
+  const Case cases[] = {
+      {"NAMED", "..\\OTHER\\HISTORY.DAT", "OTHER/HISTORY.DAT", HistoryOf(2, AllFigures(7, 2)),
+       "C:\\OTHER\\HISTORY.DAT" + named},
+      {"NAMEDNEW", "..\\NEW\\history.dat", "NEW/HISTORY.DAT", "", "C:\\NEW\\HISTORY.DAT" + named},
+      {"COPY", "COPY.DAT", "COPY/COPY.DAT", sample, "C:\\COPY\\COPY.DAT" + holds},
+      {"BEGINS", "NEAT.ANS", "BEGINS/NEAT.ANS", sample.substr(0, 45) + "yesterday's screen",
+       "C:\\BEGINS\\NEAT.ANS" + holds},
+  };
+  DosSession dos;
+  fs::create_directories(dos / "NEW");
+  for (const Case& c : cases) {
+    WriteNewFile(dos / c.directory / "history.dat", sample);
+    if (!c.screen.empty()) WriteNewFile(dos / c.file, c.screen);
+    dos.add(DosRun(" " + c.path, c.directory).toFile().withSwitches("/E /R", 1));
+  }
+  std::vector<DosRunResult> runs = dos.start();
+  ASSERT_EQ(runs.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    EXPECT_TRUE(SameBytes(PlainText(kUsageLines) + "Reason: " + c.reason + "\r\n", runs[i].output)) << c.directory;
+    EXPECT_EQ(ReadFileBytes(dos / c.directory / "history.dat"), sample) << c.directory;
+    if (!c.screen.empty()) {
+      EXPECT_EQ(ReadFileBytes(dos / c.file), c.screen) << c.directory;
+    }
+  }
+  EXPECT_TRUE(NamesIn(dos / "NEW").empty()) << "nothing is made";
 }
 
 }  // namespace

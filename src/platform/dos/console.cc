@@ -1,6 +1,5 @@
 #include "platform/dos/console.h"
 
-#include "platform/dos/file_table.h"
 #include "platform/dos/handle.h"
 #include "platform/dos/interrupt.h"
 
@@ -117,41 +116,13 @@ std::optional<int> DosConsole::cursorColumn() {
   return cursor().column;
 }
 
-namespace {
-
-bool IsFile(std::uint16_t handle) {
-  DosResult<std::uint16_t> info = DeviceInformation(handle);
-  return info && (*info.value & kIsDevice) == 0;
-}
-
-// Whether a standard handle is a file that is this one. DOS tells by where
-// the file's directory entry lies, which it keeps for every open file: the
-// file is opened once more by its path, and the two entries compared. Under
-// DOSBox, which keeps no such table, an open handle tells only its file's
-// length and time stamp, which any two empty files made in the same two
-// seconds share (a history made by this run and the log the shell has just
-// made for its output): there an empty file is told from none, lest the
-// console's text be lost.
-bool Reaches(std::uint16_t handle, const KnownFile& known) {
-  if (!IsFile(handle)) return false;
-  DosResult<std::uint16_t> opened = OpenHandle(DosPath(known.path), kReadDenyNone);
-  if (opened) {
-    std::optional<bool> same = SameDirectoryEntry(handle, *opened.value);
-    CloseHandle(*opened.value);
-    if (same) return *same;
-  }
-  if (!known.identity || known.identity->length == 0) return false;
-  std::optional<FileIdentity> identity = IdentityOf(handle);
-  return identity && identity->length == known.identity->length &&
-         identity->modified == known.identity->modified;
-}
-
-}  // namespace
-
-bool DosConsole::reaches(StandardStream stream, const KnownFile& file) {
+std::optional<FileHandle> DosConsole::fileOf(StandardStream stream) {
   static_assert(static_cast<int>(StandardStream::output) == kStandardOutput &&
                 static_cast<int>(StandardStream::error) == kStandardError);
-  return Reaches(static_cast<std::uint16_t>(stream), file);
+  auto handle = static_cast<std::uint16_t>(stream);
+  DosResult<std::uint16_t> info = DeviceInformation(handle);
+  if (!info || (*info.value & kIsDevice)) return std::nullopt;
+  return FileHandle{handle};
 }
 
 void DosConsole::reportEscapedFailure(std::string_view line) {

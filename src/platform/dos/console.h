@@ -25,7 +25,7 @@ class DosConsole final : public Console {
   // A line of 80 characters in a file leaves TYPE an empty one behind it.
   std::optional<std::size_t> longestLine() override { return 79; }
   void reportEscapedFailure(std::string_view line) override;
-  bool reaches(StandardStream stream, const KnownFile& file) override;
+  std::optional<FileHandle> fileOf(StandardStream stream) override;
 
  private:
   void putCharacter(char c);

@@ -1,5 +1,6 @@
 #include "platform/dos/file_system.h"
 
+#include "platform/dos/file_table.h"
 #include "platform/dos/handle.h"
 #include "platform/dos/interrupt.h"
 
@@ -14,6 +15,9 @@ namespace {
 
 std::uint16_t Dos(FileHandle file) { return static_cast<std::uint16_t>(file.value); }
 
+constexpr std::uint16_t kPathNotFound = 3;
+constexpr std::uint16_t kNoMoreFiles = 0x12;
+constexpr std::uint16_t kSharingViolation = 0x20;
 constexpr std::uint16_t kDiskFull = 39;
 constexpr std::uint16_t kReadFault = 0x1E;
 constexpr std::uint16_t kReadOnly = 0x01;
@@ -95,7 +99,7 @@ void DosFileSystem::describe(SystemError error, SystemWords& into) {
   into.push_back(static_cast<char>('0' + error % 10));
 }
 
-bool DosFileSystem::resolve(std::string_view path, std::string_view, PathText& absolutePath) {
+ResolveStatus DosFileSystem::resolve(std::string_view path, std::string_view, PathText& absolutePath) {
   DosPath name(path);
   char canonical[DosPath::kCapacity] = {};
   bbneat_critical_error = 0;
@@ -107,19 +111,31 @@ bool DosFileSystem::resolve(std::string_view path, std::string_view, PathText& a
   // and its open meets the disk error again (answered "fail", as all are).
   bool diskError = bbneat_critical_error != 0 ||
                    (truename.carry() && truename.ax >= kWriteProtected && truename.ax <= kGeneralFailure);
-  if (truename.carry() && !diskError) return false;
+  if (truename.carry() && !diskError) return ResolveStatus::refused;
   const char* resolved = truename.carry() ? name.text() : canonical;
   for (std::size_t i = 0; i < sizeof canonical && resolved[i] != '\0'; ++i) {
-    if (!absolutePath.push_back(resolved[i])) return false;
+    if (!absolutePath.push_back(resolved[i])) return ResolveStatus::refused;
   }
-  return true;
+  return ResolveStatus::resolved;
 }
 
 namespace {
 
-// What FIND FIRST tells of a file: its length, time stamp and the name its
-// directory holds it under (8.3, in capitals), whatever spelling led to it.
-std::optional<FileIdentity> Identify(const DosPath& name) {
+constexpr std::uint8_t kIsDeviceName = 0x40;
+
+FileNumber NameNumber(const char* name, std::size_t length) {
+  FileNumber number = 0;
+  for (std::size_t i = 0; i < length && name[i] != '\0'; ++i) {
+    number = number * 131 + static_cast<unsigned char>(name[i]);
+  }
+  return number;
+}
+
+// What FIND FIRST tells of the file at a path: its length, time stamp and
+// the name its directory holds it under (8.3, in capitals), whatever
+// spelling led to it. Asked of a device's name (CON, COM1) it tells a
+// device, and of a directory nothing: either is no file (file not found).
+DosResult<FileIdentity> FindFile(const DosPath& name) {
   // In a transfer area of its own that stays for the rest of the run (the
   // one DOS starts it with is the PSP's command tail; the parent gets its
   // own back at the end).
@@ -136,25 +152,63 @@ std::optional<FileIdentity> Identify(const DosPath& name) {
   // Hidden, system and read-only files as well; no directory, no label.
   Registers find{.ax = 0x4E00, .cx = 0x07, .dx = Near(name.text())};
   IntCall(0x21, find);
-  if (find.carry()) return std::nullopt;
-  FileNumber nameNumber = 0;
-  for (const char* c = found.name; *c != '\0' && c < found.name + sizeof found.name; ++c) {
-    nameNumber = nameNumber * 131 + static_cast<unsigned char>(*c);
-  }
-  return FileIdentity{0, 0, found.length, (FileNumber{found.date} << 16) | found.time, nameNumber};
+  if (find.carry()) return {std::nullopt, find.ax};
+  if (found.attributes & kIsDeviceName) return {std::nullopt, kFileNotFound};
+  return {FileIdentity{0, 0, found.length, (FileNumber{found.date} << 16) | found.time,
+                       NameNumber(found.name, sizeof found.name)},
+          0};
+}
+
+bool IsGone(std::uint16_t error) {
+  return error == kFileNotFound || error == kPathNotFound || error == kNoMoreFiles;
+}
+
+// An open file's identity by the place of its directory entry, where DOS's
+// system file table keeps one: see identityOfPath.
+std::optional<FileIdentity> PlacedIdentity(std::uint16_t handle) {
+  std::optional<TableEntry> entry = EntryOf(handle);
+  std::optional<FileIdentity> identity = IdentityOf(handle);
+  if (!entry || !identity) return std::nullopt;
+  const std::array<std::uint8_t, 5>& place = entry->place;
+  identity->index = place[0] | FileNumber{place[1]} << 8 | FileNumber{place[2]} << 16 |
+                    FileNumber{place[3]} << 24;
+  identity->volume = entry->drive | FileNumber{place[4]} << 8;
+  identity->name = NameNumber(entry->name, sizeof entry->name);
+  return identity;
 }
 
 }  // namespace
 
 std::optional<FileIdentity> DosFileSystem::identityOfPath(const PathText& absolutePath) {
-  return Identify(DosPath(absolutePath));
+  DosPath name(absolutePath);
+  DosResult<FileIdentity> found = FindFile(name);
+  if (!found) return std::nullopt;
+  DosResult<std::uint16_t> reading = OpenHandle(name, kReadDenyNone);
+  if (!reading) return found.value;
+  std::optional<FileIdentity> placed = PlacedIdentity(*reading.value);
+  CloseHandle(*reading.value);
+  return placed ? placed : found.value;
 }
 
+// Asked of the system each time: the gate must see the file as it is now.
 std::optional<FileIdentity> DosFileSystem::identityOfHandle(FileHandle file) {
-  // Asked of a file as soon as it is opened, and answered by the name it was
-  // opened under: an open handle tells DOS nothing of its name.
+  if (std::optional<FileIdentity> placed = PlacedIdentity(Dos(file))) return placed;
+  // Asked of a file of the run's own by the name it was opened under: an
+  // open handle tells DOSBox nothing of its name.
   if (!opened_ || opened_->handle != Dos(file)) return std::nullopt;
-  return Identify(opened_->name);
+  return FindFile(opened_->name).value;
+}
+
+bool DosFileSystem::pathOfHandle(FileHandle file, PathText& path) {
+  path.clear();
+  std::optional<TableEntry> entry = EntryOf(Dos(file));
+  if (!entry) return false;
+  // "HISTORY DAT" as HISTORY.DAT.
+  for (std::size_t i = 0; i < sizeof entry->name; ++i) {
+    if (i == 8 && entry->name[8] != ' ') path.push_back('.');
+    if (entry->name[i] != ' ') path.push_back(entry->name[i]);
+  }
+  return true;
 }
 
 OpenResult DosFileSystem::open(const PathText& absolutePath, FileAccess access,
@@ -165,7 +219,8 @@ OpenResult DosFileSystem::open(const PathText& absolutePath, FileAccess access,
                                                         : kReadWriteDenyNone;
   // DOSBox writes a read-only file on a disk image as any other; a DOS
   // refuses it.
-  std::uint16_t attributes = Attributes(name).value.value_or(0);
+  DosResult<std::uint16_t> existing = Attributes(name);
+  std::uint16_t attributes = existing.value.value_or(0);
   if (access != FileAccess::readOnly && (attributes & kReadOnly)) {
     unreported_ = kAccessDenied;
     OpenResult refused;
@@ -173,8 +228,74 @@ OpenResult DosFileSystem::open(const PathText& absolutePath, FileAccess access,
     return refused;
   }
   OpenResult result = OpenOrCreate(name, mode, createWhenMissing);
-  if (result.status == OpenStatus::opened) opened_ = OpenFile{Dos(result.handle), name, attributes};
+  // A file that the run has just made is held by no other handle.
+  if (result.status == OpenStatus::opened && result.kind == FileKind::regular &&
+      access != FileAccess::readOnly && existing) {
+    result = TheOneOpeningThatWrites(result);
+  }
+  if (result.status != OpenStatus::opened) return result;
+  opened_ = OpenFile{Dos(result.handle), name, attributes};
+  NoteOwn(Dos(result.handle), true);
   return result;
+}
+
+// DOS keeps each opening of a file in an entry of its own, with the file's
+// length and clusters as that opening last saw them, and an entry that has
+// written writes the file's directory entry back as it is closed. So a
+// screen file written through a handle of the run's own while another
+// opening that has written holds it too (the shell's "> NEAT.ANS", which
+// made it empty; a launcher's handle) ends as that other opening leaves
+// it: on FreeDOS empty again, the screen's clusters lost, and DOSBox's
+// disk images lose clusters as well. Where DOS's table tells which file
+// each handle has, the screen is written through the opening already
+// there, whose entry a second handle of it (45h) shares: the run's and the
+// shell's writes are then one opening's, and "BBNEAT NEAT.ANS > NEAT.ANS"
+// leaves the screen in NEAT.ANS, as on every other system, rather than a
+// refusal. Where the table tells nothing (DOSBox), a handle on a file of
+// the same drive, length and time stamp may be such an opening, and
+// nothing tells the two apart; written through, the screen might go into
+// another file: the screen file is refused instead ("sharing violation",
+// status 3), before anything of it is cut. Two openings that may write it
+// are refused so too, as only one of them could take the screen.
+OpenResult DosFileSystem::TheOneOpeningThatWrites(const OpenResult& ours) {
+  std::uint16_t own = Dos(ours.handle);
+  std::optional<TableEntry> entry = EntryOf(own);
+  std::optional<FileIdentity> told = IdentityOf(own);
+  std::optional<std::uint16_t> writer;
+  std::uint8_t writerEntry = 0;
+  bool refused = AnyOtherHandle(own, [&](std::uint16_t handle) {
+    if (!entry) return IdentityOf(handle) == told;
+    std::optional<TableEntry> its = EntryOf(handle);
+    // Another file, or an opening that only reads.
+    if (!its || its->place != entry->place || (its->mode & kAccessBits) == 0) return false;
+    bool second = writer && its->number != writerEntry;
+    writer = handle;
+    writerEntry = its->number;
+    return second;
+  });
+  if (!refused && !writer) return ours;
+  CloseHandle(own);
+  if (refused) {
+    unreported_ = kSharingViolation;
+    return {};
+  }
+  return Opened(Duplicate(*writer));
+}
+
+template <class Holds>
+bool DosFileSystem::AnyOtherHandle(std::uint16_t own, Holds holds) const {
+  DosResult<std::uint16_t> ownInfo = DeviceInformation(own);
+  if (!ownInfo) return true;
+  for (std::uint16_t handle = 0; handle < bbneat_handle_count; ++handle) {
+    DosResult<std::uint16_t> info = DeviceInformation(handle);
+    // A closed handle, a device, a file on another drive.
+    if (handle == own || IsOwn(handle) || !info || (*info.value & kIsDevice) ||
+        ((*info.value ^ *ownInfo.value) & kDriveBits) != 0) {
+      continue;
+    }
+    if (holds(handle)) return true;
+  }
+  return false;
 }
 
 namespace {
@@ -217,6 +338,24 @@ std::optional<FileSize> DosFileSystem::length(FileHandle file) { return LengthOf
 std::optional<std::size_t> DosFileSystem::readAt(FileHandle file, FileSize offset,
                                                  std::span<std::uint8_t> into) {
   std::uint16_t handle = Dos(file);
+  // DOS refuses to read a handle opened for writing alone (FreeCOM's
+  // ">>"), and keeps no path of an open file to open it by once more for
+  // reading: the access that its entry in the file table holds is let
+  // read for these reads, and put back after.
+  std::optional<TableEntry> entry = EntryOf(handle);
+  bool writeOnly = entry && (entry->mode & kAccessBits) == kWriteOnly;
+  if (writeOnly) SetMode(*entry, static_cast<std::uint16_t>((entry->mode & ~kAccessBits) | kReadWrite));
+  // A standard handle shares its position with the shell, which goes on
+  // writing where the run leaves it.
+  DosResult<std::uint32_t> position = SeekHandle(handle, 1, 0);
+  std::optional<std::size_t> got = position ? ReadFrom(handle, offset, into) : std::nullopt;
+  if (position && !SeekHandle(handle, 0, *position.value)) got.reset();
+  if (writeOnly) SetMode(*entry, entry->mode);
+  return got;
+}
+
+std::optional<std::size_t> DosFileSystem::ReadFrom(std::uint16_t handle, FileSize offset,
+                                                   std::span<std::uint8_t> into) {
   // DOSBox keeps one FAT sector in store for all its disk images, so one
   // image's FAT can lead a file of another astray: asked for a drive's free
   // space, DOSBox reads that drive's whole FAT.
@@ -250,6 +389,22 @@ std::optional<std::size_t> DosFileSystem::readAt(FileHandle file, FileSize offse
   return done;
 }
 
+StartOfPath DosFileSystem::readStartOf(const PathText& absolutePath, std::span<std::uint8_t> into) {
+  DosPath name(absolutePath);
+  DosResult<FileIdentity> found = FindFile(name);
+  DosResult<std::uint16_t> reading =
+      found ? OpenHandle(name, kReadDenyNone) : DosResult<std::uint16_t>{std::nullopt, found.error};
+  if (!reading) {
+    if (IsGone(reading.error)) return {StartOfPath::Found::noFile};
+    unreported_ = reading.error;
+    return {StartOfPath::Found::failed};
+  }
+  std::optional<std::size_t> got = readAt(FileHandle{*reading.value}, 0, into);
+  CloseHandle(*reading.value);
+  if (!got) return {StartOfPath::Found::failed};
+  return {StartOfPath::Found::bytes, *got};
+}
+
 bool DosFileSystem::write(FileHandle file, std::string_view bytes) {
   std::uint16_t error = 0;
   bool written = WriteAll(Dos(file), bytes, &error);
@@ -274,31 +429,19 @@ bool DosFileSystem::cutTo(FileHandle file, FileSize length) {
   return Recreate(*opened_);
 }
 
-namespace {
-
 // Whether another handle of the program (standard output sent to the file
 // by the shell's >>, say, or any handle a launcher left open) may hold the
 // file: a disk file of the same length on the same drive. Deleted under
 // such a handle, the file's clusters would go on taking that handle's
 // writes after they are freed. Every handle of the program's table is
 // looked at, as many as its program segment prefix says it holds.
-bool HeldByAnotherHandle(std::uint16_t own) {
-  DosResult<std::uint16_t> ownInfo = DeviceInformation(own);
+bool DosFileSystem::HeldByAnotherHandle(std::uint16_t own) const {
   std::optional<std::uint32_t> ownLength = LengthOf(own);
-  if (!ownInfo || !ownLength) return true;
-  for (std::uint16_t handle = 0; handle < bbneat_handle_count; ++handle) {
-    DosResult<std::uint16_t> info = DeviceInformation(handle);
-    if (handle == own || !info || (*info.value & kIsDevice) ||
-        ((*info.value ^ *ownInfo.value) & 0x3F) != 0) {
-      continue;
-    }
-    std::optional<std::uint32_t> length = LengthOf(handle);
-    if (!length || *length == *ownLength) return true;
-  }
-  return false;
+  return !ownLength || AnyOtherHandle(own, [&](std::uint16_t handle) {
+           std::optional<std::uint32_t> length = LengthOf(handle);
+           return !length || *length == *ownLength;
+         });
 }
-
-}  // namespace
 
 bool DosFileSystem::Recreate(const OpenFile& file) {
   if (HeldByAnotherHandle(file.handle)) return false;
@@ -310,14 +453,18 @@ bool DosFileSystem::Recreate(const OpenFile& file) {
   OpenResult reopened =
       OpenOrCreate(file.name, kWriteDenyNone, true, file.attributes & kHiddenSystemArchive);
   if (reopened.status != OpenStatus::opened) return false;
-  bool moved = static_cast<bool>(ForceDuplicate(Dos(reopened.handle), file.handle));
-  CloseHandle(Dos(reopened.handle));
+  // Under the handle it had: DOS gives the lowest one free, which is that
+  // one unless a lower one is free too.
+  std::uint16_t made = Dos(reopened.handle);
+  bool moved = made == file.handle || static_cast<bool>(ForceDuplicate(made, file.handle));
+  if (made != file.handle) CloseHandle(made);
   DosResult<std::uint32_t> end = SeekHandle(file.handle, 2, 0);
   return moved && end && *end.value == 0;
 }
 
 bool DosFileSystem::close(FileHandle file) {
   if (opened_ && opened_->handle == Dos(file)) opened_.reset();
+  NoteOwn(Dos(file), false);
   return CloseHandle(Dos(file));
 }
 

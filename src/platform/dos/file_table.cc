@@ -1,11 +1,11 @@
 #include "platform/dos/file_table.h"
 
-#include "platform/dos/interrupt.h"
+#include "platform/dos/handle.h"
 
-// The program segment prefix's far pointer (offset, then segment) to the
-// program's handle table: a byte a handle, the number of its entry in the
-// system file table, FFh for a closed one.
-extern "C" const std::uint16_t bbneat_handle_table[2];
+// The program segment prefix's far pointer to the program's handle table:
+// a byte a handle, the number of its entry in the system file table, FFh
+// for a closed one.
+extern "C" const bbneat::dos::FarAddress bbneat_handle_table;
 
 namespace bbneat::dos {
 namespace {
@@ -13,6 +13,8 @@ namespace {
 // The entries' layout, by DOS version (Ralf Brown's Interrupt List, tables
 // 01640 to 01642): the entry's size, and where the place of the directory
 // entry lies in it, from the directory's sector to the end of the name.
+// The first bytes are alike in every version: the open mode a word at 02h,
+// the device word at 05h.
 struct Layout {
   std::uint8_t size;
   std::uint8_t placeFrom;  // the directory's sector
@@ -26,8 +28,11 @@ constexpr Layout kDos31{0x35, 0x1D, 0x20};
 // DOS 3.0: the sector a word at 1Dh, the entry's byte offset in it a word
 // at 1Fh, so the name one byte later.
 constexpr Layout kDos30{0x38, 0x1D, 0x21};
-constexpr std::uint8_t kNameLength = 11;
-constexpr std::uint8_t kDeviceWord = 5;  // its low six bits the drive
+constexpr std::uint8_t kModeAt = 2;
+constexpr std::uint8_t kDeviceWordAt = 5;
+// In the device word: a device rather than a file, a file of another
+// machine's (reached through a network redirector).
+constexpr std::uint16_t kDeviceOrRemote = 0x8080;
 
 Layout TheLayout() {
   Registers reported{.ax = 0x3000};
@@ -40,56 +45,54 @@ Layout TheLayout() {
   return reported.ah() == 0 ? kDos30 : kDos31;
 }
 
-struct FarAddress {
-  std::uint16_t offset, segment;
-};
-
-// Where DOS keeps the open file that `handle` stands for: its entry in the
-// system file table, a chain of blocks, each a link to the next (offset
-// FFFFh: none), a count, and the entries.
-std::optional<FarAddress> EntryOf(std::uint16_t handle, const Layout& layout) {
-  std::uint8_t number = 0xFF;
-  bbneat_far_copy(bbneat_handle_table[1], static_cast<std::uint16_t>(bbneat_handle_table[0] + handle),
-                  &number, 1);
-  if (number == 0xFF) return std::nullopt;
-  Registers lists{.ax = 0x5200};  // ES:BX: DOS's list of lists
-  IntCall(0x21, lists);
-  FarAddress block;
-  bbneat_far_copy(lists.es, static_cast<std::uint16_t>(lists.bx + 4), &block, sizeof block);
-  std::uint16_t left = number;
-  while (block.offset != 0xFFFF) {
-    struct {
-      FarAddress next;
-      std::uint16_t count;
-    } header;
-    bbneat_far_copy(block.segment, block.offset, &header, sizeof header);
-    if (left < header.count) {
-      return FarAddress{static_cast<std::uint16_t>(block.offset + 6 + left * layout.size), block.segment};
-    }
-    left = static_cast<std::uint16_t>(left - header.count);
-    block = header.next;
-  }
-  return std::nullopt;
+// Further on in the same segment.
+FarAddress Plus(FarAddress at, std::uint16_t bytes) {
+  return Far(static_cast<std::uint16_t>(at >> 16), static_cast<std::uint16_t>(at + bytes));
 }
 
 }  // namespace
 
-std::optional<bool> SameDirectoryEntry(std::uint16_t a, std::uint16_t b) {
-  Layout layout = TheLayout();
-  std::optional<FarAddress> first = EntryOf(a, layout);
-  std::optional<FarAddress> second = EntryOf(b, layout);
-  if (!first || !second) return std::nullopt;
-  // Each entry up to the end of its name.
-  std::uint8_t x[0x2C], y[0x2C];
-  std::uint8_t length = static_cast<std::uint8_t>(layout.nameAt + kNameLength);
-  bbneat_far_copy(first->segment, first->offset, x, length);
-  bbneat_far_copy(second->segment, second->offset, y, length);
-  if (x[layout.nameAt] <= ' ') return std::nullopt;  // no name: DOSBox's empty table
-  if (((x[kDeviceWord] ^ y[kDeviceWord]) & 0x3F) != 0) return false;
-  for (std::uint8_t i = layout.placeFrom; i < length; ++i) {
-    if (x[i] != y[i]) return false;
+std::optional<TableEntry> EntryOf(std::uint16_t handle) {
+  TableEntry entry{};
+  entry.number = 0xFF;
+  bbneat_far_copy(Plus(bbneat_handle_table, handle), FarOf(&entry.number), 1);
+  if (entry.number == 0xFF) return std::nullopt;
+  // The table is a chain of blocks, each a link to the next (offset FFFFh:
+  // none), a count, and the entries; the chain starts in DOS's list of
+  // lists (ES:BX), 4 bytes in.
+  Registers lists{.ax = 0x5200};
+  IntCall(0x21, lists);
+  FarAddress block;
+  bbneat_far_copy(Far(lists.es, static_cast<std::uint16_t>(lists.bx + 4)), FarOf(&block), sizeof block);
+  std::uint16_t left = entry.number;
+  for (;;) {
+    if (static_cast<std::uint16_t>(block) == 0xFFFF) return std::nullopt;
+    struct {
+      FarAddress next;
+      std::uint16_t count;
+    } header;
+    bbneat_far_copy(block, FarOf(&header), sizeof header);
+    if (left < header.count) break;
+    left = static_cast<std::uint16_t>(left - header.count);
+    block = header.next;
   }
-  return true;
+  Layout layout = TheLayout();
+  entry.at = Plus(block, static_cast<std::uint16_t>(6 + left * layout.size));
+  // The entry up to the end of its name.
+  std::uint8_t bytes[0x2C];
+  bbneat_far_copy(entry.at, FarOf(bytes), static_cast<std::uint16_t>(layout.nameAt + sizeof entry.name));
+  std::uint16_t device = static_cast<std::uint16_t>(bytes[kDeviceWordAt] | bytes[kDeviceWordAt + 1] << 8);
+  // No name: DOSBox's empty table.
+  if ((device & kDeviceOrRemote) != 0 || bytes[layout.nameAt] <= ' ') return std::nullopt;
+  entry.mode = static_cast<std::uint16_t>(bytes[kModeAt] | bytes[kModeAt + 1] << 8);
+  for (std::uint8_t i = layout.placeFrom; i < layout.nameAt; ++i) entry.place[i - layout.placeFrom] = bytes[i];
+  for (std::uint8_t i = 0; i < sizeof entry.name; ++i) entry.name[i] = static_cast<char>(bytes[layout.nameAt + i]);
+  entry.drive = static_cast<std::uint8_t>(device & kDriveBits);
+  return entry;
+}
+
+void SetMode(const TableEntry& entry, std::uint16_t mode) {
+  bbneat_far_copy(FarOf(&mode), Plus(entry.at, kModeAt), sizeof mode);
 }
 
 }  // namespace bbneat::dos

@@ -67,6 +67,8 @@ DosResult<std::uint16_t> DeviceInformation(std::uint16_t handle) {
   return {r.dx, 0};
 }
 
+DosResult<std::uint16_t> Duplicate(std::uint16_t handle) { return HandleCall(0x4500, handle, 0, 0); }
+
 DosResult<std::uint16_t> ForceDuplicate(std::uint16_t handle, std::uint16_t onto) {
   return HandleCall(0x4600, handle, onto, 0);
 }
@@ -100,7 +102,7 @@ std::uint32_t RoomOnDisk(std::uint16_t handle) {
   // GET DISK FREE SPACE (36h) of the file's drive (the low bits of its
   // word, 0 for A:, where 36h takes 1): AX sectors a cluster, or FFFFh when
   // the drive tells none; BX the free clusters, CX the bytes of a sector.
-  Registers space{.ax = 0x3600, .dx = static_cast<std::uint16_t>((*info.value & 0x3F) + 1)};
+  Registers space{.ax = 0x3600, .dx = static_cast<std::uint16_t>((*info.value & kDriveBits) + 1)};
   IntCall(0x21, space);
   std::uint32_t cluster = std::uint32_t{space.ax} * space.cx;
   if (space.ax == 0xFFFF || cluster == 0) return kNoLimit;

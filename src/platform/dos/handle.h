@@ -62,6 +62,8 @@ DosResult<std::uint16_t> ReadHandle(std::uint16_t handle, void* into, std::uint1
 DosResult<std::uint32_t> SeekHandle(std::uint16_t handle, std::uint8_t whence, std::uint32_t offset);
 // IOCTL "get device information" (4400h).
 DosResult<std::uint16_t> DeviceInformation(std::uint16_t handle);
+// A second handle of the file `handle` has, sharing its opening (45h).
+DosResult<std::uint16_t> Duplicate(std::uint16_t handle);
 // Makes `onto` a second handle of the file `handle` has, closing whatever
 // `onto` had (46h).
 DosResult<std::uint16_t> ForceDuplicate(std::uint16_t handle, std::uint16_t onto);
@@ -81,7 +83,9 @@ inline constexpr std::uint32_t kNoLimit = 0xFFFFFFFFu;
 std::uint32_t RoomOnDisk(std::uint16_t handle);
 
 inline constexpr std::uint16_t kIsDevice = 0x80;
-// For a device only: the low bits of a file's word are its drive.
+// For a file only: the drive it is on, 0 for A:.
+inline constexpr std::uint16_t kDriveBits = 0x3F;
+// For a device only: the same low bits of a file's word are its drive.
 inline constexpr std::uint16_t kIsConsoleInput = 0x01;
 inline constexpr std::uint16_t kIsConsoleOutput = 0x02;
 inline constexpr std::uint16_t kIsNullDevice = 0x04;

@@ -73,11 +73,11 @@ int_vector:
 
         .text
 
-/* bbneat_far_copy: bytes from another segment into the program's own,
-   which C++ cannot reach (its pointers are offsets in DS):
-     bbneat_far_copy(uint16_t segment [AX], uint16_t offset [DX],
-                     void* into [ECX], uint16_t count [stack])
-   the count taken off the stack by this function (-mrtd). */
+/* bbneat_far_copy: bytes from one segment to another, which C++ cannot
+   reach (its pointers are offsets in DS): out of what DOS keeps elsewhere
+   (the environment block, the system file table), and into it.
+     bbneat_far_copy(uint32_t from [EAX], uint32_t to [EDX], uint16_t count [CX])
+   each address a segment in its high word and an offset in its low one. */
         .globl  bbneat_far_copy
         .type   bbneat_far_copy, @function
 bbneat_far_copy:
@@ -85,19 +85,19 @@ bbneat_far_copy:
         pushl   %edi
         pushw   %ds
         pushw   %es
-        pushw   %ds
-        popw    %es                     /* ES:DI: into, in the program */
-        movw    %cx, %di
-        movw    16(%esp), %cx           /* the count, past what was pushed */
-        movw    %ax, %ds                /* DS:SI: the far bytes */
-        movw    %dx, %si
+        movw    %ax, %si
+        shrl    $16, %eax
+        movw    %dx, %di
+        shrl    $16, %edx
+        movw    %dx, %es                /* ES:DI: to */
+        movw    %ax, %ds                /* DS:SI: from */
         cld
         rep movsb
         popw    %es
         popw    %ds
         popl    %edi
         popl    %esi
-        retl    $4
+        retl
         .size   bbneat_far_copy, . - bbneat_far_copy
 
 /* Ctrl-C and Ctrl-Break (INT 23h): returning with IRET tells DOS to go on

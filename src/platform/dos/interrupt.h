@@ -6,7 +6,7 @@
 // what C++ cannot be: the start-up code (start.S: the checks that must
 // run on an 8086, and the refusal of too little memory, made before there
 // is room for a stack), the handlers that DOS calls (INT 23h and 24h) with
-// its own segments loaded, and the copy of bytes out of another segment.
+// its own segments loaded, and the copy of bytes between segments.
 #pragma once
 
 #include <cstdint>
@@ -64,11 +64,17 @@ inline std::uint16_t Near(const void* pointer) {
   return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(pointer));
 }
 
-// In int_call.S: copies `count` bytes from segment:offset, outside the
-// program's own segment (what DOS keeps elsewhere: the environment block,
-// the system file table), into `into`.
-extern "C" void bbneat_far_copy(std::uint16_t segment, std::uint16_t offset, void* into,
-                                std::uint16_t count);
+// A far address: a segment in the high word, an offset in the low one.
+using FarAddress = std::uint32_t;
+inline constexpr FarAddress Far(std::uint16_t segment, std::uint16_t offset) {
+  return static_cast<FarAddress>(segment) << 16 | offset;
+}
+inline FarAddress FarOf(const void* pointer) { return Far(bbneat_program_segment, Near(pointer)); }
+
+// In int_call.S: copies `count` bytes from one far address to another,
+// out of what DOS keeps outside the program's own segment (the
+// environment block, the system file table) or into it.
+extern "C" void bbneat_far_copy(FarAddress from, FarAddress to, std::uint16_t count);
 
 // Interrupt handlers, for DOS to call (INT 23h and INT 24h) while the
 // program runs.

@@ -85,7 +85,7 @@ bool ReadSwitches(DosSwitchesText& into) {
   std::uint16_t at = 0;
   auto byteAt = [segment](std::uint16_t offset) {
     char c;
-    dos::bbneat_far_copy(segment, offset, &c, 1);
+    dos::bbneat_far_copy(dos::Far(segment, offset), dos::FarOf(&c), 1);
     return c;
   };
   while (char c = byteAt(at)) {
