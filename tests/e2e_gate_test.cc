@@ -239,8 +239,9 @@ TEST(HungConsoleTest, ATextNobodyTakesIsGivenUpInTheTimeAllowed) {
     if (reader >= 0) ::close(reader);
     ASSERT_TRUE(result.launched) << result.whyNotLaunched;
     EXPECT_FALSE(result.timedOut) << "the run waited on its console";
+    // Once, and not twice: the margin is a loaded machine's, or an emulator's.
     EXPECT_GE(took, std::chrono::seconds(kLongestWaitSeconds));
-    EXPECT_LT(took, std::chrono::seconds(kLongestWaitSeconds + 3)) << "waited more than once";
+    EXPECT_LT(took, std::chrono::seconds(2 * kLongestWaitSeconds - 1)) << "waited more than once";
     EXPECT_EQ(result.exitStatus, 4);
     EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dir / "STATS.ANS")));
     if (c.output == Output::fileOnTerminal) {

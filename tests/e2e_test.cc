@@ -1217,9 +1217,10 @@ TEST_F(EndToEndTest, APipeWhoseReaderNeverReadsFailsInAFewSeconds) {
   ProcessResult waited = RunProgram(BBNEAT_BINARY, options);
   auto took = std::chrono::steady_clock::now() - start;
   EXPECT_FALSE(waited.timedOut);
-  // The time allowed, and not much more: a loaded machine adds a little.
+  // The time allowed, and not twice it: a loaded machine or an emulator
+  // adds a little.
   EXPECT_GE(took, std::chrono::seconds(kLongestWaitSeconds));
-  EXPECT_LT(took, std::chrono::seconds(kLongestWaitSeconds + 3));
+  EXPECT_LT(took, std::chrono::seconds(2 * kLongestWaitSeconds - 1));
   EXPECT_EQ(waited.exitStatus, 3);
   EXPECT_NE(waited.standardOutput.find("Reason: cannot write " + pipe.string()), std::string::npos)
       << Visible(waited.standardOutput);

@@ -2,8 +2,9 @@
 # The README and the manual page show the scheduler lines exactly as the
 # shipped (and tested) examples hold them: the crontab line, the working
 # lines of the systemd service and timer, and the schtasks command of the
-# Windows README.TXT; the README also shows the DOS event batch but for its
-# remarks. Blanks are compared as one.
+# Windows README.TXT. (The DOS event batch is shown whole by the DOS
+# README.TXT, which packaging/check_dos_zip.sh compares with it.) Blanks
+# are compared as one.
 #
 #   docs_show_examples.sh README_MD MANUAL_PAGE EXAMPLES_DIR WINDOWS_README_IN
 set -u
@@ -39,18 +40,15 @@ while IFS= read -r line; do wanted+=("$line"); done < <(
 while IFS= read -r line; do wanted+=("$line"); done < <(
   grep -A1 '^ *schtasks /create' "$windows_readme" | squeeze)
 ((${#wanted[@]} == 10)) || { echo "expected 10 lines from the examples, found ${#wanted[@]}"; exit 1; }
-dos_batch=()
-while IFS= read -r line; do dos_batch+=("$line"); done < <(grep -v '^REM' "$examples/BBEVENT.BAT" | squeeze)
-((${#dos_batch[@]} > 5)) || { echo "expected the DOS event batch, found ${#dos_batch[@]} lines"; exit 1; }
 
 status=0
 readme_text=$(<"$readme")
-for line in "${wanted[@]}" "${dos_batch[@]}"; do
+for line in "${wanted[@]}"; do
   shown_in "$readme_text" "$line" || { echo "README.md does not show: $line"; status=1; }
 done
 for line in "${wanted[@]}"; do
   shown_in "$rendered" "$line" || { echo "the manual page does not show: $line"; status=1; }
 done
 ((status)) ||
-  echo "README.md shows the ${#wanted[@]} lines of the examples and the DOS event batch, the manual page the first"
+  echo "README.md and the manual page show the ${#wanted[@]} lines of the examples"
 exit "$status"
