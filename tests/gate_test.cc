@@ -191,6 +191,10 @@ TEST(GateTest, AnEmptyTargetCannotBeToldFromAnEmptyHistory) {
     text.fs.addFile(kTarget, "");
     text.console.sendTo(StandardStream::output, text.fs, kTarget);
     EXPECT_EQ(text.gate.admitsText(text.console, StandardStream::output), !history.empty());
+    // Unless the run made the history: nothing was there when the stream
+    // was handed over, so it cannot be the stream's file.
+    text.history.madeByRun = true;
+    EXPECT_TRUE(text.gate.admitsText(text.console, StandardStream::output));
     for (bool bytesFollow : {true, false}) {
       Moment screen(history);
       screen.fs.addFile(kTarget, "");

@@ -132,6 +132,28 @@ TEST(PosixFileSystemTest, ReadsAFileOpenedForWritingAloneAndOnlyRegularFilesByPa
   }
 }
 
+// Whether an open made the file is told for certain: the gate takes a file
+// the run made for none that a stream handed over at the start could be.
+TEST(PosixFileSystemTest, AnOpenTellsWhetherItMadeTheFile) {
+  TemporaryDirectory dir;
+  WriteFileBytes(dir / "history.dat", "day");
+  WakeTimer wake;
+  PosixFileSystem files(wake);
+  struct Case {
+    const char* name;
+    bool created;
+  };
+  // The second opening of NEW.ANS finds the file the first made.
+  for (Case c : {Case{"history.dat", false}, Case{"NEW.ANS", true}, Case{"NEW.ANS", false}}) {
+    PathText path;
+    path.assign((dir / c.name).string());
+    OpenResult opened = files.open(path, FileAccess::readWrite, /*createWhenMissing=*/true);
+    ASSERT_EQ(opened.status, OpenStatus::opened) << c.name;
+    EXPECT_EQ(opened.created, c.created) << c.name;
+    EXPECT_TRUE(files.close(opened.handle));
+  }
+}
+
 // Start-up opens the null device on a standard descriptor found closed;
 // where there is none to open (an empty chroot), a file the run opens must
 // still never take the number of standard output or error, which the

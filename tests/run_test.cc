@@ -744,6 +744,17 @@ TEST_F(RunTest, TheConsolesTextNeverReachesTheScreenFile) {
   }
 }
 
+// Run from the wrong directory, the run makes an empty history itself:
+// a new, empty log handed over before it cannot be that file, and takes
+// the usage screen that says where to run it.
+TEST_F(RunTest, AHistoryTheRunMadeLeavesAnEmptyLogItsUsageScreen) {
+  fs.addFile("/data/LOG.TXT", "");
+  console.sendTo(StandardStream::output, fs, "/data/LOG.TXT");
+  run("stats.ans");
+  EXPECT_EQ(fs.bytesOf(kHistory), "");
+  EXPECT_EQ(fs.bytesOf("/data/LOG.TXT"), TextOf(kUsage));
+}
+
 // Text for a file that is none of the run's goes there as ever, a log
 // appended to night after night among them.
 TEST_F(RunTest, TheConsolesTextReachesAnyOtherFile) {

@@ -75,7 +75,7 @@ Gate::Verdict Gate::whatHolds(const FileStart& target, const GuardedFile& guarde
 }
 
 Gate::Verdict Gate::judge(FileHandle target, const GuardedFile* const* guarded, std::size_t count,
-                          bool emptyPasses) {
+                          Taking taking) {
   std::optional<FileIdentity> identity = files_.identityOfHandle(target);
   bool pathKnown = files_.pathOfHandle(target, targetPath_);
   for (std::size_t i = 0; i < count; ++i) {
@@ -92,9 +92,11 @@ Gate::Verdict Gate::judge(FileHandle target, const GuardedFile* const* guarded, 
   }
   start.length = *got;
   targetWasEmpty_ = start.length == 0;
-  if (targetWasEmpty_ && emptyPasses) return Verdict::admitted;
+  if (targetWasEmpty_ && taking == Taking::nothing) return Verdict::admitted;
   Verdict verdict = Verdict::admitted;
   for (std::size_t i = 0; i < count && verdict != Verdict::holdsTheFile; ++i) {
+    // A file the run made did not exist when the stream was handed over.
+    if (taking == Taking::text && guarded[i]->madeByRun) continue;
     Verdict held = whatHolds(start, *guarded[i]);
     if (held != Verdict::admitted) verdict = held;
   }
@@ -111,7 +113,7 @@ Step Gate::admitScreenPath(const PathText& path) {
 
 OrFailure<TargetStart> Gate::admitScreenFile(FileHandle file, bool bytesFollow) {
   const GuardedFile* guarded[] = {&history_};
-  switch (judge(file, guarded, 1, /*emptyPasses=*/!bytesFollow)) {
+  switch (judge(file, guarded, 1, bytesFollow ? Taking::screen : Taking::nothing)) {
     case Verdict::admitted: break;
     case Verdict::isTheFile: return RunFailure{&kIsTheHistory};
     case Verdict::namedAsTheHistory: return RunFailure{&kNamedAsTheHistory};
@@ -125,7 +127,7 @@ bool Gate::admitsText(Console& console, StandardStream stream) {
   std::optional<FileHandle> file = console.fileOf(stream);
   if (!file) return true;  // a terminal, a device or a pipe is never one of the run's files
   const GuardedFile* guarded[] = {&history_, &screen_};
-  return judge(*file, guarded, 2, /*emptyPasses=*/false) == Verdict::admitted;
+  return judge(*file, guarded, 2, Taking::text) == Verdict::admitted;
 }
 
 }  // namespace bbneat

@@ -57,11 +57,14 @@ class Gate {
 
  private:
   enum class Verdict { admitted, isTheFile, namedAsTheHistory, holdsTheFile, cannotTell };
+  // What the target is to take: a screen, nothing (an empty one then has
+  // nothing to lose), or text, which comes through a stream the run was
+  // handed at its start.
+  enum class Taking { screen, nothing, text };
   // The target against each guarded file: what the system tells of its
   // handle first (identity, path, name), then what it holds.
-  // An empty target is let by unread against them where `emptyPasses`.
   Verdict judge(FileHandle target, const GuardedFile* const* guarded, std::size_t count,
-                bool emptyPasses);
+                Taking taking);
   bool isByIdentity(const std::optional<FileIdentity>& target, const GuardedFile& guarded);
   static bool isByPath(std::string_view targetPath, const GuardedFile& guarded);
   Verdict whatHolds(const FileStart& target, const GuardedFile& guarded);

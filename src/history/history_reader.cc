@@ -46,6 +46,7 @@ Step HistoryReader::open(bool createWhenMissing) {
     return RunFailure{&kNotAPlainFile};
   }
   held_.handle = result.handle;
+  held_.madeByRun = result.created;
   return {};
 }
 

@@ -133,6 +133,7 @@ OrFailure<ScreenFile> OpenScreenFile(FileSystem& files, Gate& gate, const Step& 
     return refused;
   }
   screen.handle = result.handle;
+  screen.madeByRun = result.created;
   return ScreenFile(files, gate, screen, result.kind);
 }
 

@@ -33,6 +33,8 @@ struct FileHandle {
 struct GuardedFile {
   KnownFile known;
   std::optional<FileHandle> handle;
+  // The run made it: no stream the run was handed at its start can be it.
+  bool madeByRun = false;
 };
 
 enum class FileAccess { readOnly, writeOnly, readWrite };
@@ -76,6 +78,7 @@ struct OpenResult {
   OpenStatus status = OpenStatus::refused;
   FileHandle handle;  // set when opened
   FileKind kind = FileKind::other;
+  bool created = false;  // this open made the file: nothing was at its path
 };
 
 

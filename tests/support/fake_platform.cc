@@ -135,7 +135,8 @@ OpenResult FakeFileSystem::open(const PathText& absolutePathText, FileAccess acc
     return {OpenStatus::accessDenied, {}};
   }
   auto found = files.find(absolutePath);
-  if (found == files.end()) {
+  bool created = found == files.end();
+  if (created) {
     if (!createWhenMissing || !directories.count(ParentOf(absolutePath))) return failed(), OpenResult{};
     log.push_back("create " + absolutePath);
     addFile(absolutePath, "");
@@ -148,7 +149,7 @@ OpenResult FakeFileSystem::open(const PathText& absolutePathText, FileAccess acc
   FileHandle handle{nextHandle_++};
   open_[handle.value] = OpenFile{absolutePath, found->second, access};
   ++found->second->openHandles;
-  return {OpenStatus::opened, handle, found->second->kind};
+  return {OpenStatus::opened, handle, found->second->kind, created};
 }
 
 bool FakeFileSystem::lockForRewrite(FileHandle file) {

@@ -329,7 +329,9 @@ OpenResult DosFileSystem::OpenOrCreate(const DosPath& name, std::uint8_t mode,
   } else if (created.error != kFileExists) {  // someone else's new file does as well
     return Opened(created);
   }
-  return Opened(OpenHandle(name, mode));
+  OpenResult result = Opened(OpenHandle(name, mode));
+  result.created = static_cast<bool>(created);
+  return result;
 }
 
 std::optional<FileSize> DosFileSystem::length(FileHandle file) { return LengthOf(Dos(file)); }

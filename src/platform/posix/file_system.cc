@@ -186,6 +186,14 @@ int OpenFlags(FileAccess access, bool createWhenMissing) {
   return flags | O_RDONLY;
 }
 
+int OpenRetried(const char* path, int flags) {
+  int fd;
+  do {
+    fd = ::open(path, flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
 bool IsNullDevice(const struct stat& info) {
   struct stat null;
   return ::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) && null.st_rdev == info.st_rdev;
@@ -347,11 +355,13 @@ std::optional<FileIdentity> PosixFileSystem::identityOfPath(const PathText& abso
 
 OpenResult PosixFileSystem::open(const PathText& absolutePath, FileAccess access,
                                  bool createWhenMissing) {
-  int fd;
-  do {
-    // 0666: the user's umask decides, as for any file the user makes.
-    fd = ::open(absolutePath.c_str(), OpenFlags(access, createWhenMissing), 0666);
-  } while (fd < 0 && errno == EINTR);
+  // 0666: the user's umask decides, as for any file the user makes. Made
+  // first only where nothing is, so that whether this open made the file
+  // is known for certain; what is there (a file, a link) is then opened.
+  int flags = OpenFlags(access, createWhenMissing);
+  int fd = createWhenMissing ? OpenRetried(absolutePath.c_str(), flags | O_EXCL) : -1;
+  bool created = fd >= 0;
+  if (!created && (!createWhenMissing || errno == EEXIST)) fd = OpenRetried(absolutePath.c_str(), flags);
   if (fd < 0) {
     failed();
     return {IsLackOfPermission(errno) ? OpenStatus::accessDenied : OpenStatus::refused, {}};
@@ -377,7 +387,7 @@ OpenResult PosixFileSystem::open(const PathText& absolutePath, FileAccess access
       break;
     }
   }
-  return {OpenStatus::opened, FileHandle{fd}, KindOf(fd, info)};
+  return {OpenStatus::opened, FileHandle{fd}, KindOf(fd, info), created};
 }
 
 bool PosixFileSystem::lockForRewrite(FileHandle file) {

@@ -239,6 +239,10 @@ OpenResult Win32FileSystem::open(const PathText& absolutePath, FileAccess access
   HANDLE handle = ::CreateFileW(name->c_str(), DesiredAccess(access), kShareWithOthers, nullptr,
                                 createWhenMissing ? OPEN_ALWAYS : OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+  // OPEN_ALWAYS tells an existing file by ERROR_ALREADY_EXISTS, even when
+  // the open succeeds.
+  bool created = handle != INVALID_HANDLE_VALUE && createWhenMissing &&
+                 ::GetLastError() != ERROR_ALREADY_EXISTS;
   OpenStatus refused = OpenStatus::refused;
   if (handle == INVALID_HANDLE_VALUE) {
     failed(::GetLastError());
@@ -257,7 +261,8 @@ OpenResult Win32FileSystem::open(const PathText& absolutePath, FileAccess access
     refused = OpenStatus::refused;
   }
   if (handle == INVALID_HANDLE_VALUE) return {refused, {}};
-  return {OpenStatus::opened, FileHandle{reinterpret_cast<std::intptr_t>(handle)}, KindOf(handle)};
+  return {OpenStatus::opened, FileHandle{reinterpret_cast<std::intptr_t>(handle)}, KindOf(handle),
+          created};
 }
 
 // A byte far past any screen is locked, not the screen's own: Windows' locks
