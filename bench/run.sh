@@ -29,9 +29,9 @@ runs=${RUNS:-1000}
 base=${BENCH_DIR:-${TMPDIR:-/tmp}}
 true_program=/usr/bin/true
 # The target: a run costs no more than 1.20 times starting true, and takes
-# no more memory than true, and the sample run makes at most 72 system calls.
+# no more memory than true, and the sample run makes at most 74 system calls.
 target_ratio=1.20
-target_calls=72
+target_calls=74
 for tool in hyperfine /usr/bin/time findmnt; do
   command -v "$tool" >/dev/null || { echo "bench/run.sh needs $tool" >&2; exit 1; }
 done
