@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Checks a Debian package that dpkg-buildpackage made from debian/: its
-# metadata, its file list, its copyright and changelogs, the sample
-# history, what lintian finds, that its program is linked with the shared
-# C library and depends on exactly what dpkg-shlibdeps finds for it (from
-# the libraries of its architecture, installed here as a foreign one for
-# another architecture), that it installs into a scratch root, that the
-# installed program runs there and writes the same screen as the program of
-# BUILD_DIR, a build of the same version for the same architecture, and
-# that the source package's autopkgtests pass against what was installed. A
+# Checks a Debian package that dpkg-buildpackage made from debian/: that
+# lintian finds no error or warning in it (what Debian's policy asks of a
+# package is lintian's, not checked again here), its fields, its files and
+# their modes, its copyright and changelogs, the sample history, that its
+# program is linked with the shared C library and depends on exactly what
+# dpkg-shlibdeps finds for it (from the libraries of its architecture,
+# installed here as a foreign one for another architecture), that dpkg
+# installs it into a scratch root, that the installed program runs there
+# and writes the same screen as the program of BUILD_DIR, a build of the
+# same version for the same architecture, and that the source package's
+# autopkgtests pass against what was installed. A
 # package for another architecture is run under the build's emulator
 # (qemu-user, with that architecture's libraries), and with
 # REFERENCE_BBNEAT, a program built for this machine, also checked against
@@ -38,11 +40,6 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-expect_field() {
-  local got
-  got=$(dpkg-deb -f "$deb" "$1")
-  [[ $got == "$2" ]] || fail "$1 is '$got', expected '$2'"
-}
 
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 version=$(cached CMAKE_PROJECT_VERSION)
@@ -53,7 +50,10 @@ debian_version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Versio
 # for another architecture, its emulator.
 IFS=';' read -r -a emulator <<<"$(cached BBNEAT_PROGRAM_EMULATOR)"
 
-# The architecture the package claims is the one the binary was built for.
+# The fields (no Built-Using), Architecture the one the build's program is
+# for; lintian holds the packaged program to it, and has the maintainer's
+# address and the extended description (binary-from-other-architecture,
+# malformed-contact, extended-description-is-empty, -line-too-long).
 header=$(readelf -h "$build/bbneat")
 case $(sed -n 's/^ *Machine: *//p' <<<"$header") in
   "Advanced Micro Devices X86-64") architecture=amd64 ;;
@@ -62,33 +62,33 @@ case $(sed -n 's/^ *Machine: *//p' <<<"$header") in
   "Intel 80386") architecture=i386 ;;
   *) architecture=unknown ;;
 esac
-expect_field Package bbneat
-expect_field Version "$debian_version"
-expect_field Architecture "$architecture"
-expect_field Multi-Arch foreign
-expect_field Section utils
-expect_field Priority optional
+fields=$(dpkg-deb -f "$deb" Package Version Architecture Multi-Arch Section Priority Built-Using)
+expected_fields="Package: bbneat
+Version: $debian_version
+Architecture: $architecture
+Multi-Arch: foreign
+Section: utils
+Priority: optional"
+[[ $fields == "$expected_fields" ]] || fail "the fields are"$'\n'"$fields"$'\n'"where expected are"$'\n'"$expected_fields"
 [[ $(basename "$deb") == "bbneat_${debian_version}_$architecture.deb" ]] ||
   fail "file name $(basename "$deb") is not Debian's package_version_arch.deb"
-[[ $(dpkg-deb -f "$deb" Maintainer) == *"<"*"@"*">" ]] || fail "no maintainer address"
-description=$(dpkg-deb -f "$deb" Description)
-[[ $(head -n1 <<<"$description") == "statistics bulletin for Renegade bulletin-board systems" ]] ||
-  fail "synopsis is '$(head -n1 <<<"$description")'"
-(($(wc -l <<<"$description") > 1)) || fail "no extended description"
-awk 'length > 80 { exit 1 }' <<<"$description" || fail "a description line is over 80 columns"
+synopsis=$(dpkg-deb -f "$deb" Description | head -n1)
+[[ $synopsis == "statistics bulletin for Renegade bulletin-board systems" ]] || fail "synopsis is '$synopsis'"
 
 # Linked as Debian links its programs, with the shared C library, so that
-# its updates reach bbneat; the dependencies exactly those dpkg-shlibdeps
-# finds for the binary among the libraries of its architecture.
-dpkg-deb -x "$deb" "$scratch/unpacked"
-binary="$scratch/unpacked/usr/bin/bbneat"
-needed=$(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-depends=$(dpkg-deb -f "$deb" Depends)
-grep -qx 'libc\.so\.[0-9]*' <<<"$needed" || fail "the program is not linked with the shared C library"
-[[ -z $(dpkg-deb -f "$deb" Built-Using) ]] || fail "Built-Using names '$(dpkg-deb -f "$deb" Built-Using)'"
+# its updates reach bbneat (lintian's statically-linked-binary passes a
+# static PIE); the dependencies exactly those dpkg-shlibdeps finds for it
+# among the libraries of its architecture, unpacked as it reads a package
+# being built. (Depends naming libc6, and the program stripped, are
+# lintian's missing-dependency-on-libc and unstripped-binary-or-object.)
 mkdir -p "$scratch/shlibdeps/debian"
 cp "$source_dir/debian/control" "$scratch/shlibdeps/debian/"
-dpkg-deb -R "$deb" "$scratch/shlibdeps/debian/bbneat"
+unpacked=$scratch/shlibdeps/debian/bbneat
+dpkg-deb -R "$deb" "$unpacked"
+binary=$unpacked/usr/bin/bbneat
+needed=$(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+grep -qx 'libc\.so\.[0-9]*' <<<"$needed" || fail "the program is not linked with the shared C library"
+depends=$(dpkg-deb -f "$deb" Depends)
 if found=$(cd "$scratch/shlibdeps" &&
     DEB_HOST_ARCH=$architecture dpkg-shlibdeps -O -edebian/bbneat/usr/bin/bbneat 2>"$scratch/shlibdeps.err"); then
   # Its warnings are those of the package's own build (on armhf, of the
@@ -99,8 +99,6 @@ if found=$(cd "$scratch/shlibdeps" &&
 else
   fail "dpkg-shlibdeps cannot tell the dependencies (is libc6:$architecture installed?): $(cat "$scratch/shlibdeps.err")"
 fi
-[[ $depends =~ (^|, )libc6\ \(\>=\ [0-9] ]] || fail "Depends is '$depends', without libc6 (>= version)"
-if [[ $(file "$binary") == *"not stripped"* ]]; then fail "the packaged binary is not stripped"; fi
 # The packaged program of another architecture runs through that
 # architecture's loader and libraries, those the cross compiler came with
 # (the emulator's -L in the build's CMAKE_CROSSCOMPILING_EMULATOR). The
@@ -120,24 +118,23 @@ if ((${#emulator[@]})); then
   run_installed+=("$libraries$interpreter" --library-path "$libraries/lib")
 fi
 
-listing=$(dpkg-deb -c "$deb")
-files=$(awk '$1 !~ /^d/ { print $6 }' <<<"$listing" | sort)
-# The README compressed, as Debian's policy has documents of its size; the
-# upstream and the Debian changelog; the sample history beside the
-# examples, as it is (not compressed); and the lintian overrides that
-# debian/ installs.
-expected_files=(./usr/bin/bbneat ./usr/share/doc/bbneat/README.md.gz
-  ./usr/share/doc/bbneat/changelog.gz ./usr/share/doc/bbneat/changelog.Debian.gz
-  ./usr/share/doc/bbneat/copyright
-  ./usr/share/doc/bbneat/examples/{bbneat-event,bbneat.service,bbneat.timer,crontab,sample/history.dat}
-  ./usr/share/lintian/overrides/bbneat ./usr/share/man/man1/bbneat.1.gz)
-[[ $files == "$(printf '%s\n' "${expected_files[@]}" | sort)" ]] || fail "files are:"$'\n'"$files"
-grep -q '^-rwxr-xr-x root/root .* ./usr/bin/bbneat$' <<<"$listing" ||
-  fail "usr/bin/bbneat is not root-owned mode 755"
-grep -q '^-rw-r--r-- root/root .* ./usr/share/doc/bbneat/examples/bbneat-event$' <<<"$listing" ||
-  fail "the example script is not mode 644, as examples are kept"
+# Every file with its mode and owner, as dpkg-deb lists them: the program;
+# the README compressed, as Debian's policy has documents of its size; the
+# upstream and the Debian changelog; the examples mode 644, as examples are
+# kept, the sample history beside them as it is; the lintian overrides that
+# debian/ installs. (The directories are lintian's: non-standard-dir-perm,
+# wrong-file-owner-uid-or-gid.)
+files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | LC_ALL=C sort -k3)
+expected_files=$({
+  echo '-rwxr-xr-x root/root ./usr/bin/bbneat'
+  printf -- '-rw-r--r-- root/root ./usr/share/%s\n' lintian/overrides/bbneat man/man1/bbneat.1.gz \
+    doc/bbneat/{README.md.gz,changelog.gz,changelog.Debian.gz,copyright} \
+    doc/bbneat/examples/{bbneat-event,bbneat.service,bbneat.timer,crontab,sample/history.dat}
+} | LC_ALL=C sort -k3)
+[[ $files == "$expected_files" ]] ||
+  fail "the files are"$'\n'"$files"$'\n'"where expected are"$'\n'"$expected_files"
 # Every picture the installed README shows must be installed beside it.
-doc="$scratch/unpacked/usr/share/doc/bbneat"
+doc="$unpacked/usr/share/doc/bbneat"
 while read -r picture; do
   [[ -f $doc/$picture ]] || fail "the installed README shows $picture, which is not installed"
 done < <(zcat "$doc/README.md.gz" | grep -o '!\[[^]]*\]([^)]*)' | sed 's/.*(\(.*\))/\1/')
@@ -148,26 +145,20 @@ for example in bbneat-event bbneat.service bbneat.timer crontab; do
 done
 cmp -s "$doc/examples/sample/history.dat" "$sample/history.dat" ||
   fail "examples/sample/history.dat is not the project's sample history"
-gzip -t "$scratch/unpacked/usr/share/man/man1/bbneat.1.gz" || fail "the manual page is not valid gzip"
-grep -q "^\.TH BBNEAT 1 .*\"bbneat $version\"" <<<"$(zcat "$scratch/unpacked/usr/share/man/man1/bbneat.1.gz")" ||
+grep -q "^\.TH BBNEAT 1 .*\"bbneat $version\"" <<<"$(zcat "$unpacked/usr/share/man/man1/bbneat.1.gz")" ||
   fail "the manual page does not name version $version"
 
 # The licence, in Debian's machine-readable copyright format: the copyright
 # holder and the terms of LICENSE, word for word.
-"$source_dir/packaging/check_copyright.sh" "$scratch/unpacked/usr/share/doc/bbneat/copyright" \
+"$source_dir/packaging/check_copyright.sh" "$unpacked/usr/share/doc/bbneat/copyright" \
   "$source_dir/LICENSE" >/dev/null || fail "the copyright file is not the licence (above)"
 
-# The changelogs, compressed: the upstream one the project's NEWS, and
-# Debian's own, whose latest entry is this package's version.
-for changelog in changelog changelog.Debian; do
-  gzip -t "$doc/$changelog.gz" || fail "$changelog.gz is not valid gzip"
-done
-cmp -s <(zcat "$doc/changelog.gz") "$source_dir/NEWS" || fail "changelog.gz is not the project's NEWS"
-zcat "$doc/changelog.Debian.gz" >"$scratch/changelog.Debian"
-cmp -s "$scratch/changelog.Debian" "$source_dir/debian/changelog" ||
+# The changelogs: the upstream one the project's NEWS, and Debian's own
+# debian/changelog, whose latest entry is the Version held above. (A
+# damaged .gz here is lintian's broken-gz, from gzip --test.)
+gzip -dc "$doc/changelog.gz" | cmp -s - "$source_dir/NEWS" || fail "changelog.gz is not the project's NEWS"
+gzip -dc "$doc/changelog.Debian.gz" | cmp -s - "$source_dir/debian/changelog" ||
   fail "changelog.Debian.gz is not debian/changelog"
-[[ $(dpkg-parsechangelog -l "$scratch/changelog.Debian" -S Version) == "$debian_version" ]] ||
-  fail "the Debian changelog's latest entry is not version $debian_version"
 
 # What Debian's own checker finds: no error and no warning.
 if command -v lintian >/dev/null; then
@@ -187,10 +178,9 @@ touch "$root/var/lib/dpkg/status"
 force=(--force-depends)
 ((EUID == 0)) || force+=(--force-not-root)
 [[ $architecture == "$(dpkg --print-architecture)" ]] || force+=(--force-architecture)
+# (dpkg's status 0: unpacked and configured, which --status would say.)
 dpkg --root="$root" --log=/dev/null "${force[@]}" --install "$deb" >"$scratch/dpkg.log" 2>&1 ||
   { cat "$scratch/dpkg.log" >&2; fail "dpkg cannot install the package"; }
-grep -q '^Status: install ok installed$' <<<"$(dpkg --root="$root" --status bbneat)" ||
-  fail "dpkg does not list bbneat as installed"
 
 # One run of the installed program, and of the built one, on the sample data.
 run_in_copy() {

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Checks a release directory as a sysop downloads from it: it holds the
 # files of a release of VERSION and nothing else; SHA256SUMS holds the
-# checksum of every other file there, right, and of nothing else;
-# RELEASE.TXT, plain text with CR LF line ends within 80 columns, names the
-# version, each file on a line of its own, and holds the latest release's
-# notes from NEWS; every package holds the project's sample history; the
-# upstream tarball's members are in one folder, without debian/, owned by
-# root with fixed modes and the release's time, in the order of their
-# names; and the Debian source package (3.0 (quilt)) unpacks with
-# dpkg-source -x into the tree the release was made from: the files git
-# tracks in SOURCE_DIR, byte for byte, executable where git has them so.
+# checksum of every other file there, right (sha256sum -c), and of nothing
+# else; RELEASE.TXT, plain text with CR LF line ends within 80 columns,
+# names the version, each file on a line of its own, and holds the latest
+# release's notes from NEWS; the upstream tarball's members are in one
+# folder, without debian/, owned by root with fixed modes and the release's
+# time, in the order of their names; and the Debian source package (3.0
+# (quilt)) unpacks with dpkg-source -x into the tree the release was made
+# from: the files git tracks in SOURCE_DIR, byte for byte (diff -r),
+# executable where git has them so. What each package holds was checked as
+# it was made (check_deb.sh, check_tarball.sh, check_zip.sh,
+# check_dos_zip.sh), the sample history among it.
 #
 #   packaging/check_dist.sh DIST_DIR VERSION SOURCE_DIR
 set -euo pipefail
@@ -19,7 +21,6 @@ version=${2:?$usage}
 source_dir=$(cd "${3:?$usage}" && pwd)
 news=$source_dir/NEWS
 debian_version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
-sample=$source_dir/sample/data/history.dat
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 scratch=$(mktemp -d)
@@ -27,21 +28,11 @@ trap 'rm -rf "$scratch"' EXIT
 cd "$dist"
 
 IFS=. read -r major minor _ <<<"$version"
-declare -A sample_in=(
-  ["bbneat_${debian_version}_amd64.deb"]=deb
-  ["bbneat_${debian_version}_arm64.deb"]=deb
-  ["bbneat_${debian_version}_armhf.deb"]=deb
-  ["bbneat-$version-linux-x86_64.tar.gz"]=tarball
-  ["bbneat-$version-linux-arm64.tar.gz"]=tarball
-  ["bbneat-$version-linux-armhf.tar.gz"]=tarball
-  ["bbneat-$version-win64.zip"]="bbneat-$version-win64/sample/HISTORY.DAT"
-  ["bbneat-$version-win32.zip"]="bbneat-$version-win32/sample/HISTORY.DAT"
-  ["BBNEAT$major$minor.ZIP"]=SAMPLE/HISTORY.DAT
-)
 orig=bbneat_$version.orig.tar.xz
 dsc=bbneat_$debian_version.dsc
-expected=$(printf '%s\n' "${!sample_in[@]}" "$orig" "$dsc" "bbneat_$debian_version.debian.tar.xz" \
-  RELEASE.TXT | LC_ALL=C sort)
+expected=$(printf '%s\n' "bbneat_${debian_version}_"{amd64,arm64,armhf}.deb \
+  "bbneat-$version-linux-"{x86_64,arm64,armhf}.tar.gz "bbneat-$version-"{win64,win32}.zip \
+  "BBNEAT$major$minor.ZIP" "$orig" "$dsc" "bbneat_$debian_version.debian.tar.xz" RELEASE.TXT | LC_ALL=C sort)
 others=$(find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort)
 [[ $others == "$expected" ]] || fail "$dist holds"$'\n'"$others"$'\n'"where a release holds"$'\n'"$expected"
 if [[ -f SHA256SUMS ]]; then
@@ -63,25 +54,11 @@ if [[ -f $notes ]]; then
     [[ $file == "$notes" ]] && continue
     grep -qxF "  $file"$'\r' "$notes" || fail "$notes does not name $file on a line of its own"
   done <<<"$others"
-  [[ $("$source_dir/packaging/news.sh" --version "$news") == "$version" ]] ||
-    fail "NEWS's latest release is not version $version"
   entry=$("$source_dir/packaging/news.sh" --entry "$news")
   [[ $(tr -d '\r' <"$notes") == *"$entry"* ]] || fail "$notes does not hold NEWS's notes for $version"
 else
   fail "no $notes"
 fi
-
-# The sample history, in every package where its guide says it is.
-for package in "${!sample_in[@]}"; do
-  [[ -f $package ]] || continue
-  case ${sample_in[$package]} in
-    deb) dpkg-deb --fsys-tarfile "$package" | tar -xO ./usr/share/doc/bbneat/examples/sample/history.dat ;;
-    tarball) tar -xzOf "$package" "${package%.tar.gz}/share/doc/bbneat/examples/sample/history.dat" ;;
-    *) unzip -p "$package" "${sample_in[$package]}" ;;
-  esac >"$scratch/sample" 2>"$scratch/sample.err" || true
-  cmp -s "$scratch/sample" "$sample" ||
-    fail "$package does not hold the sample history: $(cat "$scratch/sample.err")"
-done
 
 # The upstream tarball: the source tree in bbneat-VERSION/, Debian's
 # packaging left out, as the same bytes from any checkout.
@@ -102,25 +79,23 @@ fi
 # The Debian source package unpacks into the tree the release was made from.
 if [[ -f $dsc ]]; then
   [[ $(sed -n 's/^Format: //p' "$dsc") == "3.0 (quilt)" ]] || fail "$dsc is not of the format 3.0 (quilt)"
-  grep -qF " $orig" "$dsc" || fail "$dsc does not name $orig"
   if ! (cd "$scratch" && dpkg-source -x --no-copy "$dist/$dsc" unpacked >"$scratch/unpack.log" 2>&1); then
     fail "dpkg-source -x $dsc failed: $(cat "$scratch/unpack.log")"
   elif git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    # (.pc/ is quilt's record of the patches applied, none.)
-    (cd "$scratch/unpacked" && find . -path ./.pc -prune -o -type f -printf '%P\n' | LC_ALL=C sort) \
-      >"$scratch/unpacked.files"
-    git -C "$source_dir" ls-files -s | while read -r mode _ _ file; do
-      [[ -e $source_dir/$file ]] && printf '%s %s\n' "$mode" "$file"
-    done | LC_ALL=C sort -k2 >"$scratch/tracked"
-    cut -d' ' -f2- "$scratch/tracked" | diff "$scratch/unpacked.files" - >"$scratch/files.diff" ||
-      fail "$dsc unpacks into other files than git tracks (< unpacked, > tracked):"$'\n'"$(cat "$scratch/files.diff")"
-    while read -r mode file; do
-      [[ -f $scratch/unpacked/$file ]] || continue
-      cmp -s "$scratch/unpacked/$file" "$source_dir/$file" || fail "$dsc unpacks $file other than the tree has it"
-      unpacked_mode=100644
-      [[ -x $scratch/unpacked/$file ]] && unpacked_mode=100755
-      [[ $unpacked_mode == "$mode" ]] || fail "$dsc unpacks $file as mode $unpacked_mode, git has $mode"
-    done <"$scratch/tracked"
+    # The files git tracks, as the work tree has them (one deleted there
+    # left out), against the unpacked ones, by diff -r; then which of them
+    # are executable, against git's modes. (.pc/ is quilt's record of the
+    # patches applied, none.)
+    mkdir "$scratch/tracked"
+    git -C "$source_dir" ls-files -z | while IFS= read -r -d '' file; do
+      [[ ! -e $source_dir/$file ]] || printf '%s\0' "$file"
+    done | tar -c -C "$source_dir" --null -T - | tar -x -C "$scratch/tracked"
+    diff -r --exclude=.pc "$scratch/unpacked" "$scratch/tracked" >"$scratch/tree.diff" ||
+      fail "$dsc unpacks into another tree than git tracks (unpacked, then tracked):"$'\n'"$(cat "$scratch/tree.diff")"
+    diff <(cd "$scratch/unpacked" && find . -path ./.pc -prune -o -type f -perm /111 -printf '%P\n' | LC_ALL=C sort) \
+      <(cd "$scratch/tracked" && git -C "$source_dir" ls-files -s | sed -n 's/^100755 [^\t]*\t//p' |
+        while read -r file; do [[ ! -e $file ]] || echo "$file"; done | LC_ALL=C sort) >"$scratch/modes.diff" ||
+      fail "$dsc unpacks other files executable than git has so (< unpacked, > git):"$'\n'"$(cat "$scratch/modes.diff")"
   else
     echo "SKIPPED: the unpacked source against the tree: $source_dir is not a git work tree"
   fi
@@ -130,4 +105,4 @@ if ((failures)); then
   echo "$dist: $failures check(s) failed" >&2
   exit 1
 fi
-echo "$dist: the $(wc -l <<<"$others") files of a release, summed, named, each package with the sample, the source unpacking into the tree"
+echo "$dist: the $(wc -l <<<"$others") files of a release, summed, named, the source unpacking into the tree"

@@ -32,10 +32,10 @@ files=$(unzip -Z1 "$zip" | sort)
 [[ $files == $'BBEVENT.BAT\nBBNEAT.COM\nFILE_ID.DIZ\nLICENSE.TXT\nREADME.TXT\nSAMPLE/HISTORY.DAT' ]] ||
   fail "files are:"$'\n'"$files"
 unzip -q "$zip" -d "$scratch/unpacked"
+# (The built bbneat.com, whose size the DOS tests hold within 24 KB.)
 cmp -s "$scratch/unpacked/BBNEAT.COM" "$build/bbneat.com" || fail "BBNEAT.COM is not the built bbneat.com"
 cmp -s "$scratch/unpacked/SAMPLE/HISTORY.DAT" "$source_dir/sample/data/history.dat" ||
   fail "SAMPLE/HISTORY.DAT is not the project's sample history"
-(($(wc -c <"$scratch/unpacked/BBNEAT.COM") <= 24576)) || fail "BBNEAT.COM is over 24 KB"
 
 # A DOS text: printable code page 437 bytes (no control byte, no DEL, no
 # 0xFF) in lines ended by CR LF, the last one too, each of at most $2

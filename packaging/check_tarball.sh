@@ -30,21 +30,22 @@ name=$(basename "$tarball" .tar.gz)
 [[ $name =~ ^bbneat-${version//./\\.}-linux-(x86_64|arm64|armhf)$ ]] ||
   { echo "$(basename "$tarball") is not named bbneat-$version-linux-ARCH.tar.gz" >&2; exit 1; }
 architecture=${BASH_REMATCH[1]}
-gzip -t "$tarball" || fail "$(basename "$tarball") is not valid gzip"
 
-# Every member in the one folder, owned by root, directories and the
-# program mode 755, the rest 644, all with one time.
-listing=$(tar -tvzf "$tarball" --numeric-owner)
-files=$(tar -tzf "$tarball" | grep -v '/$' | LC_ALL=C sort)
-expected=$(printf "$name/%s\n" bin/bbneat share/man/man1/bbneat.1.gz \
-  share/doc/bbneat/{README.md,LICENSE,changelog.gz} \
-  share/doc/bbneat/examples/{bbneat-event,bbneat.service,bbneat.timer,crontab,sample/history.dat} | LC_ALL=C sort)
-[[ $files == "$expected" ]] || fail "files are:"$'\n'"$files"
-awk '$2 != "0/0" { print; bad = 1 } END { exit bad }' <<<"$listing" >&2 || fail "members not owned by 0/0 (above)"
-awk '$6 ~ /\/$/ && $1 != "drwxr-xr-x" { print; bad = 1 }
-     $6 !~ /\/$/ && $6 != N "/bin/bbneat" && $1 != "-rw-r--r--" { print; bad = 1 }
-     $6 == N "/bin/bbneat" && $1 != "-rwxr-xr-x" { print; bad = 1 } END { exit bad }' N="$name" <<<"$listing" >&2 ||
-  fail "members with other modes than 755 for directories and the program, 644 for the rest (above)"
+# Every member, as tar lists it (gzip failing the listing on a damaged
+# tarball), in the one folder, owned by root: directories and the program
+# mode 755, the rest 644, all with one time.
+listing=$(tar -tvzf "$tarball" --numeric-owner) ||
+  { echo "tar cannot list $(basename "$tarball") (above)" >&2; exit 1; }
+members=$(awk '{ print $1, $2, $6 }' <<<"$listing" | LC_ALL=C sort -k3)
+expected=$({
+  printf 'drwxr-xr-x 0/0 %s/\n' "$name" "$name"/{bin,share,share/man,share/man/man1} \
+    "$name"/share/doc{,/bbneat,/bbneat/examples,/bbneat/examples/sample}
+  printf -- '-rwxr-xr-x 0/0 %s\n' "$name/bin/bbneat"
+  printf -- '-rw-r--r-- 0/0 %s\n' "$name"/share/man/man1/bbneat.1.gz \
+    "$name"/share/doc/bbneat/{README.md,LICENSE,changelog.gz} \
+    "$name"/share/doc/bbneat/examples/{bbneat-event,bbneat.service,bbneat.timer,crontab,sample/history.dat}
+} | LC_ALL=C sort -k3)
+[[ $members == "$expected" ]] || fail "the members are"$'\n'"$members"$'\n'"where expected are"$'\n'"$expected"
 (($(awk '{ print $4, $5 }' <<<"$listing" | sort -u | wc -l) == 1)) || fail "the members carry more than one time"
 
 tar -xzf "$tarball" -C "$scratch"

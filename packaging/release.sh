@@ -259,6 +259,5 @@ done
 } | sed 's/$/\r/' >"$dist/RELEASE.TXT"
 (cd "$dist" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%P\0' | LC_ALL=C sort -z |
   xargs -0 sha256sum -- >SHA256SUMS)
-(cd "$dist" && sha256sum -c --strict --quiet SHA256SUMS)
 ls -l "$dist"
 echo "release: $version in $dist after $SECONDS s"
