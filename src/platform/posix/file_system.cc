@@ -446,7 +446,7 @@ std::optional<std::size_t> PosixFileSystem::readAt(FileHandle file, FileSize off
   if (got || errno != EBADF) return got ? got : (failed(), std::nullopt);
   // Opened for writing alone (a shell's ">>"): the same open file is
   // opened again for reading, through the name Linux gives the descriptor.
-  int reading = ::open(DescriptorLink(fd).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  int reading = OpenRetried(DescriptorLink(fd).c_str(), OpenFlags(FileAccess::readOnly, false));
   if (reading < 0) return failed(), std::nullopt;
   struct stat info;
   bool regular = ::fstat(reading, &info) == 0 && S_ISREG(info.st_mode);
@@ -464,10 +464,7 @@ StartOfPath PosixFileSystem::readStartOf(const PathText& absolutePath, std::span
     return {IsGone(errno) ? StartOfPath::Found::noFile : (failed(), StartOfPath::Found::failed)};
   }
   if (!S_ISREG(info.st_mode)) return {StartOfPath::Found::noFile};
-  int fd;
-  do {
-    fd = ::open(absolutePath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
+  int fd = OpenRetried(absolutePath.c_str(), OpenFlags(FileAccess::readOnly, false));
   if (fd < 0) return {IsGone(errno) ? StartOfPath::Found::noFile : (failed(), StartOfPath::Found::failed)};
   // Replaced by something else since the status call: nothing to read.
   bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
