@@ -1,7 +1,7 @@
 // The DOS file-handle services (INT 21h) that the console and the file
-// system share, and the test probes use as well. Every call reports failure with DOS's error
-// code; none asks the user anything (the critical-error handler answers
-// "fail" for the time of the run).
+// system share, and the test probes use as well. Every call reports
+// failure with DOS's error code; none asks the user anything (the
+// critical-error handler answers "fail" for the time of the run).
 #pragma once
 
 #include <cstdint>
@@ -85,7 +85,7 @@ std::uint32_t RoomOnDisk(std::uint16_t handle);
 inline constexpr std::uint16_t kIsDevice = 0x80;
 // For a file only: the drive it is on, 0 for A:.
 inline constexpr std::uint16_t kDriveBits = 0x3F;
-// For a device only: the same low bits of a file's word are its drive.
+// For a device only, in the same low bits: what kind of device it is.
 inline constexpr std::uint16_t kIsConsoleInput = 0x01;
 inline constexpr std::uint16_t kIsConsoleOutput = 0x02;
 inline constexpr std::uint16_t kIsNullDevice = 0x04;
