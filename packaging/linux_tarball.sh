@@ -33,11 +33,6 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cmake --install "$build" --prefix "$scratch/$name" --strip >"$scratch/install.log" ||
   { cat "$scratch/install.log" >&2; die "cmake --install $build failed"; }
-find "$scratch/$name" -type d -exec chmod 755 {} +
-find "$scratch/$name" -type f -perm /111 -exec chmod 755 {} +
-find "$scratch/$name" -type f ! -perm /111 -exec chmod 644 {} +
 tarball=$out/$name.tar.gz
-(cd "$scratch" && find "$name" -print0 | LC_ALL=C sort -z |
-  tar -c --format=gnu --null --no-recursion -T - --owner=0 --group=0 --numeric-owner \
-    --mtime="@$epoch" | gzip -9 -n >"$tarball")
+"$source_dir/packaging/reproducible_tar.sh" "$scratch" "$name" "$epoch" | gzip -9 -n >"$tarball"
 echo "$tarball"

@@ -168,15 +168,12 @@ else
     --exclude=./debian/files --exclude='./debian/*.substvars' --exclude='./debian/*.debhelper.log' \
     --exclude=./debian/debhelper-build-stamp . | tar -x -C "$stage"
 fi
-find "$stage" -type d -exec chmod 755 {} +
-find "$stage" -type f -perm /111 -exec chmod 755 {} +
-find "$stage" -type f ! -perm /111 -exec chmod 644 {} +
-find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 orig=$debian_build/stage/bbneat_$version.orig.tar.xz
-(cd "$debian_build/stage" &&
-  find "bbneat-$version" -path "bbneat-$version/debian" -prune -o -print0 | LC_ALL=C sort -z |
-  tar -c --format=gnu --null --no-recursion -T - --owner=0 --group=0 --numeric-owner \
-    --mtime="@$SOURCE_DATE_EPOCH" | xz -6 -T1 -c >"$orig")
+packaging/reproducible_tar.sh "$debian_build/stage" "bbneat-$version" "$SOURCE_DATE_EPOCH" debian |
+  xz -6 -T1 -c >"$orig"
+# Every staged file, debian/ too, with the release's time as well, as
+# dpkg-source finds them.
+find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 (cd "$debian_build/stage" && dpkg-source -b "bbneat-$version")
 dsc=$debian_build/stage/bbneat_$debian_version.dsc
 linted=0
