@@ -127,6 +127,13 @@ for preset in windows windows-x86 linux-arm64 linux-armhf dos; do
   esac
 done
 
+# This machine's architecture first, then the others in the order of their
+# names: the Linux tarballs and the Debian packages each in that order.
+mapfile -t linux_architectures < <(
+  echo "$native"
+  printf '%s\n' "${!program_build[@]}" | grep -vx "$native" | LC_ALL=C sort
+)
+
 # For Linux systems without dpkg: each architecture's static program as
 # `cmake --install --strip` puts it under a prefix, in a tarball.
 declare -A linux_system=(
@@ -140,7 +147,7 @@ declare -A linux_without_dpkg=(
   [armhf]="Linux on 32-bit ARMv7, without dpkg: the static program"
 )
 place=15
-for architecture in "$native" $(printf '%s\n' "${!program_build[@]}" | grep -vx "$native" | LC_ALL=C sort); do
+for architecture in "${linux_architectures[@]}"; do
   step "Linux tarball for $architecture"
   tarball=$(packaging/linux_tarball.sh "${program_build[$architecture]}" "${program_build[$architecture]}")
   packaging/check_tarball.sh "$tarball" "${program_build[$architecture]}" "$reference"
@@ -198,7 +205,7 @@ release_file 42 "$debian_build/stage/bbneat_$debian_version.debian.tar.xz" \
 # (dpkg-buildpackage -a), their tests built but not run, their dependencies
 # taken from that architecture's libraries.
 place=10
-for architecture in "$native" $(printf '%s\n' "${!program_build[@]}" | grep -vx "$native" | LC_ALL=C sort); do
+for architecture in "${linux_architectures[@]}"; do
   step "Debian package for $architecture from debian/"
   options=${DEB_BUILD_OPTIONS:-}
   [[ $run_tests == yes || " $options " == *" nocheck "* ]] || options="nocheck $options"
