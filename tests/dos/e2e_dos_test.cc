@@ -1045,6 +1045,15 @@ std::string LocalDate(const char* format) {
   return text;
 }
 
+// A text file that the tree keeps with LF line ends, with the CR LF that
+// DOS and the zip give it.
+std::string WithDosLineEnds(std::string text) {
+  for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) {
+    text.insert(at, 1, '\r');
+  }
+  return text;
+}
+
 TEST_F(DosEndToEndTest, TheEventBatchLogsADatedLineAndWhatBbneatSaidAndEndsWithItsErrorlevel) {
   // Each night the batch runs twice: CALLed from the board's own nightly
   // batch, which looks at the ERRORLEVEL after it, and started as a board's
@@ -1055,10 +1064,7 @@ TEST_F(DosEndToEndTest, TheEventBatchLogsADatedLineAndWhatBbneatSaidAndEndsWithI
   // without, and DOSBox's shell has no DATE.
   const bool dosbox = Under(Emulator::dosbox);
   const std::string shell = dosbox ? "Z:\\COMMAND.COM" : "A:\\COMMAND.COM";
-  std::string batch = ReadFileBytes(BBEVENT_BAT);
-  for (std::size_t at = 0; (at = batch.find('\n', at)) != std::string::npos; at += 2) {
-    batch.insert(at, 1, '\r');
-  }
+  std::string batch = WithDosLineEnds(ReadFileBytes(BBEVENT_BAT));
   enum class History { sample, empty };
   struct Night {
     const char* name;
@@ -1186,10 +1192,7 @@ std::string EventBatch(const std::string& data, const std::string& screen, const
     if (at == std::string::npos) continue;
     batch.replace(at + line.size(), batch.find('\n', at + 1) - at - line.size(), value);
   }
-  for (std::size_t at = 0; (at = batch.find('\n', at)) != std::string::npos; at += 2) {
-    batch.insert(at, 1, '\r');
-  }
-  return batch;
+  return WithDosLineEnds(batch);
 }
 
 // A board's nightly batch in C:\BOARD that CALLs the event batch and notes
@@ -1994,9 +1997,6 @@ TEST_F(DosDiskImageTest, AScreenFileHeldByStandardOutputIsNotDeleted) {
   EXPECT_EQ(image.get("DATA/HISTORY.DAT"), HistoryOf(365, SampleDay()));
 }
 
-// A record that lies within the history's length but past its cluster
-// chain reads short without an error: the run fails at the history. On a
-// floppy image, IMGMOUNTed as A: under DOSBox, and as drive B: of qemu.
 TEST_F(DosDiskImageTest, AScreenFileHeldByAnyHandleTheProgramInheritsIsNotDeleted) {
   // As above, with the screen file held by each other handle a launcher
   // can leave open for the program: 0, and 3 to 19 (standard output and
@@ -2028,6 +2028,9 @@ TEST_F(DosDiskImageTest, AScreenFileHeldByAnyHandleTheProgramInheritsIsNotDelete
   }
 }
 
+// A record that lies within the history's length but past its cluster
+// chain reads short without an error: the run fails at the history. On a
+// floppy image, IMGMOUNTed as A: under DOSBox, and as drive B: of qemu.
 TEST_F(DosEndToEndTest, AHistoryCutShortByItsFatFailsTheRun) {
   if (!MTOOLS_FOUND) GTEST_SKIP() << "mtools or mkfs.fat is not installed (Debian: mtools, dosfstools)";
   DosSession dos;
