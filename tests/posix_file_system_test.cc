@@ -5,18 +5,15 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/posix/file_system.h"
-#include "support/scratch_files.h"
-
 #include "support/fork_probe.h"
+#include "support/scratch_files.h"
 namespace bbneat {
 namespace {
 
@@ -65,16 +62,6 @@ TEST(PosixFileSystemTest, ANameAsTypedWinsOverItsCaseTwins) {
   }
 }
 
-// Runs `body` in a child process and gives its exit status: for what must
-// not touch the test program's own descriptors or limits.
-int InAChild(const std::function<int()>& body) {
-  pid_t child = ::fork();
-  if (child == 0) ::_exit(body());
-  int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
 // A directory whose names cannot be read for want of a descriptor tells
 // nothing of which spelling exists: the resolve fails rather than give the
 // name the run would make beside a twin in another case.
@@ -83,7 +70,7 @@ TEST(PosixFileSystemTest, ADirectoryThatCannotBeSearchedFailsTheLookUp) {
   TemporaryDirectory dir;
   WriteFileBytes(dir / "Neat.ans", "old");
   std::string base = dir.path().string() + "/";
-  int status = InAChild([&] {
+  int status = testing::InAChild([&] {
     WakeTimer wake;
     PosixFileSystem files(wake);
     PathText resolved;
@@ -165,25 +152,21 @@ TEST(PosixFileSystemTest, FilesNeverTakeAStandardDescriptorsNumber) {
   WriteFileBytes(dir / "history.dat", "day");
   PathText path;
   path.assign((dir / "history.dat").string());
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  int status = testing::InAChild([&] {
     for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::close(fd);
     WakeTimer wake;
     PosixFileSystem files(wake);
     int lowest = 1000;
     for (FileAccess access : {FileAccess::readOnly, FileAccess::readWrite, FileAccess::writeOnly}) {
       OpenResult opened = files.open(path, access, /*createWhenMissing=*/false);
-      if (opened.status != OpenStatus::opened) ::_exit(2);
+      if (opened.status != OpenStatus::opened) return 2;
       lowest = std::min(lowest, static_cast<int>(opened.handle.value));
     }
-    ::_exit(lowest >= 3 ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << (WEXITSTATUS(status) == 2 ? "an open failed"
-                                                                  : "a file took a standard number");
+    return lowest >= 3 ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0) << (status == 2    ? "an open failed"
+                           : status == 1 ? "a file took a standard number"
+                                         : "the child did not run or exit");
 }
 
 }  // namespace

@@ -2,12 +2,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/posix/standard_descriptors.h"
-
 #include "support/fork_probe.h"
+
 namespace bbneat {
 namespace {
 
@@ -19,31 +18,26 @@ TEST(PosixStandardDescriptorsTest, EachClosedOneIsFilledWithTheNullDevice) {
   struct stat null;
   ASSERT_EQ(::stat("/dev/null", &null), 0);
   for (int closed : {0, 1, 2, -1}) {
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    int status = testing::InAChild([&] {
       struct stat before;
-      if (::fstat(STDERR_FILENO, &before) != 0) ::_exit(9);
+      if (::fstat(STDERR_FILENO, &before) != 0) return 9;
       for (int fd = 0; fd <= 2; ++fd) {
         if (closed == fd || closed == -1) ::close(fd);
       }
       FillClosedStandardDescriptors();
       for (int fd = 0; fd <= 2; ++fd) {
         struct stat info;
-        if (::fstat(fd, &info) != 0) ::_exit(10 + fd);  // still closed
+        if (::fstat(fd, &info) != 0) return 10 + fd;  // still closed
         bool isNull = S_ISCHR(info.st_mode) && info.st_rdev == null.st_rdev;
         bool wasClosed = closed == fd || closed == -1;
-        if (wasClosed && !isNull) ::_exit(20 + fd);
-        if (!wasClosed && fd == STDERR_FILENO && info.st_ino != before.st_ino) ::_exit(30 + fd);
+        if (wasClosed && !isNull) return 20 + fd;
+        if (!wasClosed && fd == STDERR_FILENO && info.st_ino != before.st_ino) return 30 + fd;
         int mode = ::fcntl(fd, F_GETFL) & O_ACCMODE;
-        if (wasClosed && mode != (fd == STDIN_FILENO ? O_RDONLY : O_WRONLY)) ::_exit(40 + fd);
+        if (wasClosed && mode != (fd == STDIN_FILENO ? O_RDONLY : O_WRONLY)) return 40 + fd;
       }
-      ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "descriptor " << closed << " closed (-1: all)";
+      return 0;
+    });
+    EXPECT_EQ(status, 0) << "descriptor " << closed << " closed (-1: all)";
   }
 }
 

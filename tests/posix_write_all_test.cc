@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/posix/write_all.h"
-
 #include "support/fork_probe.h"
+
 namespace bbneat {
 namespace {
 

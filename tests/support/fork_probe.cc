@@ -29,6 +29,14 @@ bool ProbeFork() {
 
 }  // namespace
 
+int InAChild(const std::function<int()>& body) {
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(body());
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
 bool ForkWorksHere() {
   static const bool works = ProbeFork();  // asked once a test program
   return works;
