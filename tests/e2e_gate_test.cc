@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "fixture/history_fixture.h"
-#include "platform/file_system.h"
 #include "support/byte_diff.h"
 #include "support/expected_screen.h"
 #include "support/fork_probe.h"
@@ -239,9 +238,7 @@ TEST(HungConsoleTest, ATextNobodyTakesIsGivenUpInTheTimeAllowed) {
     if (reader >= 0) ::close(reader);
     ASSERT_TRUE(result.launched) << result.whyNotLaunched;
     EXPECT_FALSE(result.timedOut) << "the run waited on its console";
-    // Once, and not twice: the margin is a loaded machine's, or an emulator's.
-    EXPECT_GE(took, std::chrono::seconds(kLongestWaitSeconds));
-    EXPECT_LT(took, std::chrono::seconds(2 * kLongestWaitSeconds - 1)) << "waited more than once";
+    ExpectOneWaitOfTheLimit(took);
     EXPECT_EQ(result.exitStatus, 4);
     EXPECT_TRUE(SameBytes(ExpectedSampleScreen(), ReadFileBytes(dir / "STATS.ANS")));
     if (c.output == Output::fileOnTerminal) {

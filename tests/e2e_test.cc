@@ -21,7 +21,6 @@
 #include <thread>
 
 #include "main/messages.h"
-#include "platform/file_system.h"
 #include "support/byte_diff.h"
 #include "support/emulator.h"
 #include "support/expected_screen.h"
@@ -1217,10 +1216,7 @@ TEST_F(EndToEndTest, APipeWhoseReaderNeverReadsFailsInAFewSeconds) {
   ProcessResult waited = RunProgram(BBNEAT_BINARY, options);
   auto took = std::chrono::steady_clock::now() - start;
   EXPECT_FALSE(waited.timedOut);
-  // The time allowed, and not twice it: a loaded machine or an emulator
-  // adds a little.
-  EXPECT_GE(took, std::chrono::seconds(kLongestWaitSeconds));
-  EXPECT_LT(took, std::chrono::seconds(2 * kLongestWaitSeconds - 1));
+  ExpectOneWaitOfTheLimit(took);
   EXPECT_EQ(waited.exitStatus, 3);
   EXPECT_NE(waited.standardOutput.find("Reason: cannot write " + pipe.string()), std::string::npos)
       << Visible(waited.standardOutput);

@@ -2,10 +2,14 @@
 // test sets up to hold it at one moment of its run.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
+
+#include "platform/file_system.h"
 
 namespace bbneat::testing {
 
@@ -23,6 +27,15 @@ bool WaitFor(Condition condition) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
+}
+
+// A run that waits once for the time limit and then gives up takes that
+// long, and not twice it: the margin is a loaded machine's, or an
+// emulator's.
+inline void ExpectOneWaitOfTheLimit(std::chrono::steady_clock::duration took) {
+  auto shown = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+  EXPECT_GE(took, std::chrono::seconds(kLongestWaitSeconds)) << shown << " ms";
+  EXPECT_LT(took, std::chrono::seconds(2 * kLongestWaitSeconds - 1)) << shown << " ms: waited more than once";
 }
 
 // Makes a FIFO at `pipe`, filled to the brim by the test, which holds it
